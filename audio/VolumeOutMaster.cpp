@@ -1,0 +1,286 @@
+#include "VolumeOutMaster.h"
+
+#include "../framework/HeapArray.h"
+
+CVolumeOutMaster* g_pNotifyTarget = nullptr;
+
+namespace {
+
+HMIXEROBJ AsMixerObj(HMIXER hMixer) { return reinterpret_cast<HMIXEROBJ>(hMixer); }
+
+} // namespace
+
+void FillProbeFormat(WAVEFORMATEX* pFormat) {
+    ZeroMemory(pFormat, sizeof *pFormat);
+    pFormat->wFormatTag = WAVE_FORMAT_PCM;
+    pFormat->nChannels = 1;
+    pFormat->nSamplesPerSec = 22050;
+    pFormat->nAvgBytesPerSec = 44100;
+    pFormat->nBlockAlign = 2;
+    pFormat->wBitsPerSample = 16;
+    pFormat->cbSize = 0;
+}
+
+LRESULT CALLBACK MixerNotifyWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == MM_MIXM_CONTROL_CHANGE && g_pNotifyTarget != nullptr)
+        g_pNotifyTarget->OnControlChange(static_cast<DWORD>(lParam));
+    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
+
+void* CVolumeOutMaster::operator new(size_t size, const std::nothrow_t&) noexcept {
+    return HeapAlloc(GetProcessHeap(), 0, size);
+}
+
+void CVolumeOutMaster::operator delete(void* p) noexcept {
+    if (p)
+        HeapFree(GetProcessHeap(), 0, p);
+}
+
+CVolumeOutMaster::CVolumeOutMaster() : m_api(MixerApi::System()) { Open(); }
+
+CVolumeOutMaster::CVolumeOutMaster(const MixerApi& api) : m_api(api) { Open(); }
+
+void CVolumeOutMaster::Open() {
+    m_bOpen = OpenMixer();
+    if (!m_bOpen)
+        return;
+    g_pNotifyTarget = this;
+    if (!FindVolumeControl()) {
+        CloseMixer();
+        g_pNotifyTarget = nullptr;
+    }
+}
+
+CVolumeOutMaster::~CVolumeOutMaster() {
+    if (m_bOpen)
+        CloseMixer();
+    g_pNotifyTarget = nullptr;
+}
+
+bool CVolumeOutMaster::OpenMixer() {
+    if (m_api.mixerGetNumDevs() == 0)
+        return false;
+
+    // The wave output is opened only to learn which mixer belongs to it; nothing is played.
+    WAVEFORMATEX format;
+    FillProbeFormat(&format);
+    HWAVEOUT hWaveOut = nullptr;
+    if (m_api.waveOutOpen(&hWaveOut, WAVE_MAPPER, &format, 0, 0, 0) != MMSYSERR_NOERROR)
+        return false;
+    MMRESULT idResult =
+        m_api.mixerGetID(reinterpret_cast<HMIXEROBJ>(hWaveOut), &m_uMixerId, MIXER_OBJECTF_HWAVEOUT);
+    m_api.waveOutClose(hWaveOut);
+    if (idResult != MMSYSERR_NOERROR)
+        return false;
+
+    // From the second opening on the class exists already and this fails harmlessly.
+    WNDCLASSEXA wc;
+    ZeroMemory(&wc, sizeof wc);
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = MixerNotifyWndProc;
+    wc.lpszClassName = MIXER_NOTIFY_CLASS;
+    m_api.RegisterClassExA(&wc);
+
+    m_hNotifyWnd = m_api.CreateWindowExA(0, MIXER_NOTIFY_CLASS, MIXER_NOTIFY_TITLE,
+                                         WS_POPUP | WS_DISABLED, 0, 0, 0, 0, nullptr, nullptr,
+                                         nullptr, nullptr);
+    if (m_hNotifyWnd == nullptr)
+        return false;
+    m_api.ShowWindow(m_hNotifyWnd, SW_HIDE);
+
+    if (m_api.mixerOpen(&m_hMixer, m_uMixerId, reinterpret_cast<DWORD_PTR>(m_hNotifyWnd), 0,
+                        CALLBACK_WINDOW) == MMSYSERR_NOERROR)
+        return true;
+    m_api.DestroyWindow(m_hNotifyWnd);
+    m_hNotifyWnd = nullptr;
+    m_hMixer = nullptr;
+    return false;
+}
+
+bool CVolumeOutMaster::FindVolumeControl() {
+    if (!m_bOpen)
+        return false;
+
+    MIXERLINEA line;
+    ZeroMemory(&line, sizeof line);
+    line.cbStruct = sizeof line;
+    line.dwComponentType = MIXERLINE_COMPONENTTYPE_DST_SPEAKERS;
+    if (m_api.mixerGetLineInfoA(AsMixerObj(m_hMixer), &line, MIXER_GETLINEINFOF_COMPONENTTYPE) !=
+        MMSYSERR_NOERROR)
+        return false;
+
+    MIXERCONTROLA control;
+    ZeroMemory(&control, sizeof control);
+    control.cbStruct = sizeof control;
+    MIXERLINECONTROLSA controls;
+    ZeroMemory(&controls, sizeof controls);
+    controls.cbStruct = sizeof controls;
+    controls.dwLineID = line.dwLineID;
+    controls.dwControlType = MIXERCONTROL_CONTROLTYPE_VOLUME;
+    controls.cControls = 1;
+    controls.cbmxctrl = sizeof control;
+    controls.pamxctrl = &control;
+    MMRESULT result = m_api.mixerGetLineControlsA(AsMixerObj(m_hMixer), &controls,
+                                                  MIXER_GETLINECONTROLSF_ONEBYTYPE);
+    m_bUsable = result == MMSYSERR_NOERROR && (control.fdwControl & MIXERCONTROL_CONTROLF_DISABLED) == 0;
+
+    // Copied whether or not the control was found; the getters hide them behind m_bUsable.
+    m_dwControlId = control.dwControlID;
+    m_dwMinLevel = control.Bounds.dwMinimum;
+    m_dwMaxLevel = control.Bounds.dwMaximum;
+    m_dwLevelSteps = control.Metrics.cSteps;
+    m_nChannels = line.cChannels;
+    m_dwLineId = line.dwLineID;
+    m_bLineFound = true;
+    return true;
+}
+
+void CVolumeOutMaster::CloseMixer() {
+    m_api.mixerClose(m_hMixer);
+    m_api.DestroyWindow(m_hNotifyWnd);
+    m_hMixer = nullptr;
+    m_hNotifyWnd = nullptr;
+    m_bOpen = false;
+    m_bLineFound = false;
+}
+
+bool CVolumeOutMaster::IsUsable() { return m_bUsable; }
+
+DWORD CVolumeOutMaster::GetLevelSteps() { return m_bUsable ? m_dwLevelSteps : VOLUME_NO_LEVEL; }
+
+DWORD CVolumeOutMaster::GetMinLevel() { return m_bUsable ? m_dwMinLevel : VOLUME_NO_LEVEL; }
+
+DWORD CVolumeOutMaster::GetMaxLevel() { return m_bUsable ? m_dwMaxLevel : VOLUME_NO_LEVEL; }
+
+DWORD CVolumeOutMaster::GetLevel() {
+    // A line without channels has no first value to read.
+    if (!m_bUsable || m_nChannels == 0)
+        return VOLUME_NO_LEVEL;
+    HeapArray<MIXERCONTROLDETAILS_UNSIGNED> values(m_nChannels);
+    if (!values)
+        return VOLUME_NO_LEVEL;
+    MIXERCONTROLDETAILS details;
+    ZeroMemory(&details, sizeof details);
+    details.cbStruct = sizeof details;
+    details.dwControlID = m_dwControlId;
+    details.cChannels = m_nChannels;
+    details.cMultipleItems = 0;
+    details.cbDetails = sizeof(MIXERCONTROLDETAILS_UNSIGNED);
+    details.paDetails = values.get();
+    if (m_api.mixerGetControlDetailsA(AsMixerObj(m_hMixer), &details,
+                                      MIXER_GETCONTROLDETAILSF_VALUE) != MMSYSERR_NOERROR)
+        return VOLUME_NO_LEVEL;
+    return values[0].dwValue;
+}
+
+void CVolumeOutMaster::SetLevel(DWORD dwLevel) {
+    if (!m_bUsable || m_nChannels == 0)
+        return;
+    // Refused, not clamped: the caller clamps.
+    if (dwLevel < m_dwMinLevel || dwLevel > m_dwMaxLevel)
+        return;
+    HeapArray<MIXERCONTROLDETAILS_UNSIGNED> values(m_nChannels);
+    if (!values)
+        return;
+    for (DWORD i = 0; i < m_nChannels; ++i)
+        values[i].dwValue = dwLevel;
+    MIXERCONTROLDETAILS details;
+    ZeroMemory(&details, sizeof details);
+    details.cbStruct = sizeof details;
+    details.dwControlID = m_dwControlId;
+    details.cChannels = m_nChannels;
+    details.cMultipleItems = 0;
+    details.cbDetails = sizeof(MIXERCONTROLDETAILS_UNSIGNED);
+    details.paDetails = values.get();
+    m_api.mixerSetControlDetails(AsMixerObj(m_hMixer), &details, MIXER_SETCONTROLDETAILSF_VALUE);
+}
+
+void CVolumeOutMaster::SwitchOutputOn() { SwitchOutput(true); }
+
+void CVolumeOutMaster::SwitchOutputOff() { SwitchOutput(false); }
+
+void CVolumeOutMaster::SwitchOutput(bool bOn) {
+    if (!m_bLineFound)
+        return;
+
+    // The line is asked again: its channels and controls are taken as they are now.
+    MIXERLINEA line;
+    ZeroMemory(&line, sizeof line);
+    line.cbStruct = sizeof line;
+    line.dwLineID = m_dwLineId;
+    if (m_api.mixerGetLineInfoA(AsMixerObj(m_hMixer), &line, MIXER_GETLINEINFOF_LINEID) !=
+        MMSYSERR_NOERROR)
+        return;
+    if (line.cControls == 0)
+        return;
+
+    HeapArray<MIXERCONTROLA> controls(line.cControls);
+    if (!controls)
+        return;
+    for (DWORD i = 0; i < line.cControls; ++i)
+        controls[i].cbStruct = sizeof(MIXERCONTROLA);
+    MIXERLINECONTROLSA query;
+    ZeroMemory(&query, sizeof query);
+    query.cbStruct = sizeof query;
+    query.dwLineID = line.dwLineID;
+    query.cControls = line.cControls;
+    query.cbmxctrl = sizeof(MIXERCONTROLA);
+    query.pamxctrl = controls.get();
+    if (m_api.mixerGetLineControlsA(AsMixerObj(m_hMixer), &query, MIXER_GETLINECONTROLSF_ALL) !=
+        MMSYSERR_NOERROR)
+        return;
+
+    for (DWORD i = 0; i < line.cControls; ++i) {
+        const MIXERCONTROLA& control = controls[i];
+        LONG value;
+        switch (control.dwControlType) {
+        case MIXERCONTROL_CONTROLTYPE_MUTE:
+            value = bOn ? 0 : 1;
+            break;
+        case MIXERCONTROL_CONTROLTYPE_SINGLESELECT:
+        case MIXERCONTROL_CONTROLTYPE_MUX:
+        case MIXERCONTROL_CONTROLTYPE_MULTIPLESELECT:
+        case MIXERCONTROL_CONTROLTYPE_MIXER:
+            value = bOn ? 1 : 0;
+            break;
+        default:
+            continue;
+        }
+        DWORD channels = (control.fdwControl & MIXERCONTROL_CONTROLF_UNIFORM) ? 1 : line.cChannels;
+        DWORD items = (control.fdwControl & MIXERCONTROL_CONTROLF_MULTIPLE) ? control.cMultipleItems : 0;
+        // Widened so that a driver's absurd counts cannot wrap the size of the array.
+        unsigned long long count = static_cast<unsigned long long>(channels) * (items ? items : 1);
+        if (count == 0 || count > 0x100000)
+            continue;
+        HeapArray<MIXERCONTROLDETAILS_BOOLEAN> values(static_cast<size_t>(count));
+        if (!values)
+            continue;
+        for (size_t k = 0; k < count; ++k)
+            values[k].fValue = value;
+        MIXERCONTROLDETAILS details;
+        ZeroMemory(&details, sizeof details);
+        details.cbStruct = sizeof details;
+        details.dwControlID = control.dwControlID;
+        details.cChannels = channels;
+        details.cMultipleItems = items;
+        details.cbDetails = sizeof(MIXERCONTROLDETAILS_BOOLEAN);
+        details.paDetails = values.get();
+        m_api.mixerSetControlDetails(AsMixerObj(m_hMixer), &details,
+                                     MIXER_SETCONTROLDETAILSF_VALUE);
+    }
+}
+
+void CVolumeOutMaster::SetChangeSink(LEVELCHANGEPROC pfnSink, DWORD dwUserData) {
+    m_pfnChangeSink = pfnSink;
+    m_dwSinkData = dwUserData;
+}
+
+void CVolumeOutMaster::OnControlChange(DWORD dwControlId) {
+    if (dwControlId != m_dwControlId)
+        return;
+    DWORD level = GetLevel();
+    if (level == VOLUME_NO_LEVEL)
+        return;
+    if (m_pfnChangeSink != nullptr)
+        m_pfnChangeSink(level, m_dwSinkData);
+}

@@ -1,0 +1,51 @@
+#include "WinApp.h"
+
+namespace {
+
+// The framework's per-module state. One module, one application object.
+struct ModuleState {
+    HINSTANCE hInstance = nullptr;
+    CWinApp* pApp = nullptr;
+    bool bProcessTerminating = false;
+};
+
+ModuleState& State() {
+    static ModuleState state; // constant-initialised: safe to use during static construction
+    return state;
+}
+
+} // namespace
+
+CWinApp::CWinApp(const char* pszAppName) {
+    if (pszAppName != nullptr) {
+        lstrcpynA(m_szAppName, pszAppName, sizeof m_szAppName);
+        m_pszAppName = m_szAppName;
+    }
+    State().pApp = this;
+}
+
+CWinApp::~CWinApp() {
+    if (State().pApp == this)
+        State().pApp = nullptr;
+}
+
+CWinApp* AfxGetApp() { return State().pApp; }
+
+HINSTANCE AfxGetInstanceHandle() { return State().hInstance; }
+
+bool AfxIsProcessTerminating() { return State().bProcessTerminating; }
+
+void AfxModuleStartup(HINSTANCE hInstance) {
+    State().hInstance = hInstance;
+    State().bProcessTerminating = false;
+    if (CWinApp* app = State().pApp) {
+        app->AttachModule(hInstance);
+        app->InitInstance();
+    }
+}
+
+void AfxModuleShutdown(bool bProcessTerminating) {
+    State().bProcessTerminating = bProcessTerminating;
+    if (CWinApp* app = State().pApp)
+        app->ExitInstance();
+}

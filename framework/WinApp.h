@@ -1,0 +1,53 @@
+// The application object of a framework-based module: its instance handle, its name and the
+// profile functions that keep small values either in an initialisation file or in the registry.
+#pragma once
+
+#include <windows.h>
+
+class CWinApp {
+  public:
+    // With a null name the application takes its name from the module's file name at start-up.
+    explicit CWinApp(const char* pszAppName = nullptr);
+    virtual ~CWinApp();
+
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    virtual BOOL InitInstance() { return TRUE; }
+    virtual int ExitInstance() { return 0; }
+
+    // From this call on, the profile functions use
+    // HKEY_CURRENT_USER\software\<pszRegistryKey>\<application name>\<section>
+    // instead of "<application name>.INI" in the Windows directory.
+    void SetRegistryKey(const char* pszRegistryKey);
+
+    int GetProfileInt(const char* pszSection, const char* pszEntry, int nDefault);
+    BOOL WriteProfileInt(const char* pszSection, const char* pszEntry, int nValue);
+
+    HINSTANCE m_hInstance = nullptr;
+    const char* m_pszAppName = nullptr;     // points into m_szAppName once named
+    const char* m_pszRegistryKey = nullptr; // points into m_szRegistryKey once set
+    const char* m_pszProfileName = nullptr; // "<application name>.INI"
+
+  private:
+    friend void AfxModuleStartup(HINSTANCE hInstance);
+
+    // Called by the module start-up with the module's instance handle.
+    void AttachModule(HINSTANCE hInstance);
+
+    char m_szAppName[MAX_PATH] = {};
+    char m_szRegistryKey[MAX_PATH] = {};
+    char m_szProfileName[MAX_PATH + 4] = {};
+};
+
+// The module's one application object, or null before its construction.
+CWinApp* AfxGetApp();
+HINSTANCE AfxGetInstanceHandle();
+
+// Module start-up and shut-down, run at process attach and detach.
+void AfxModuleStartup(HINSTANCE hInstance);
+void AfxModuleShutdown(bool bProcessTerminating);
+
+// True while the module is detached because the whole process is ending. Other DLLs may
+// already be gone then, so objects they provided must not be called any more.
+bool AfxIsProcessTerminating();

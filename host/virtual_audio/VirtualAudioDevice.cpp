@@ -1,0 +1,248 @@
+#include "VirtualAudioDevice.h"
+
+#include <mmdeviceapi.h>
+#include <endpointvolume.h>
+
+#include <cstdio>
+#include <new>
+
+#include "audio/CoreAudioIds.h"
+
+namespace {
+
+VirtualAudioState g_state; // one device per process, as a real one is
+
+void Log(const char* call) { g_state.calls.emplace_back(call); }
+
+// Reference counting shared by the three objects; every outstanding reference shows in state.
+template <typename Interface> class Counted : public Interface {
+  public:
+    Counted() {
+        ++g_state.references;
+        ++g_state.objectsCreated;
+    }
+    virtual ~Counted() = default;
+
+    ULONG STDMETHODCALLTYPE AddRef() override {
+        ++g_state.references;
+        return static_cast<ULONG>(++m_refs);
+    }
+    ULONG STDMETHODCALLTYPE Release() override {
+        --g_state.references;
+        long refs = --m_refs;
+        if (refs == 0)
+            delete this;
+        return static_cast<ULONG>(refs);
+    }
+
+  protected:
+    HRESULT Query(REFIID riid, const IID& own, void** ppv) {
+        if (ppv == nullptr)
+            return E_POINTER;
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, own)) {
+            *ppv = static_cast<Interface*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+
+  private:
+    long m_refs = 1;
+};
+
+class Endpoint final : public Counted<IAudioEndpointVolume> {
+  public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        return Query(riid, IID_VelkoraIAudioEndpointVolume, ppv);
+    }
+    HRESULT STDMETHODCALLTYPE RegisterControlChangeNotify(IAudioEndpointVolumeCallback*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE UnregisterControlChangeNotify(IAudioEndpointVolumeCallback*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetChannelCount(UINT* count) override {
+        if (!count)
+            return E_POINTER;
+        *count = 2;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetMasterVolumeLevel(float, LPCGUID) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetMasterVolumeLevelScalar(float level, LPCGUID) override {
+        char call[64];
+        std::snprintf(call, sizeof call, "SetMasterVolumeLevelScalar(%.7g)", level);
+        Log(call);
+        // As on Windows: a scalar outside 0..1 is refused and the level stays.
+        if (!(level >= 0.0f && level <= 1.0f))
+            return E_INVALIDARG;
+        g_state.level = level;
+        g_state.levelsSet.push_back(level);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetMasterVolumeLevel(float*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetMasterVolumeLevelScalar(float* level) override {
+        Log("GetMasterVolumeLevelScalar");
+        if (!level)
+            return E_POINTER;
+        if (g_state.failGetLevel)
+            return E_FAIL;
+        *level = g_state.level;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetChannelVolumeLevel(UINT, float, LPCGUID) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetChannelVolumeLevelScalar(UINT, float, LPCGUID) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetChannelVolumeLevel(UINT, float*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetChannelVolumeLevelScalar(UINT, float*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetMute(BOOL mute, LPCGUID) override {
+        Log(mute ? "SetMute(1)" : "SetMute(0)");
+        g_state.mute = mute ? TRUE : FALSE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetMute(BOOL* mute) override {
+        Log("GetMute");
+        if (!mute)
+            return E_POINTER;
+        *mute = g_state.mute;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetVolumeStepInfo(UINT*, UINT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE VolumeStepUp(LPCGUID) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE VolumeStepDown(LPCGUID) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE QueryHardwareSupport(DWORD*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetVolumeRange(float*, float*, float*) override { return E_NOTIMPL; }
+};
+
+class Device final : public Counted<IMMDevice> {
+  public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        return Query(riid, IID_VelkoraIMMDevice, ppv);
+    }
+    HRESULT STDMETHODCALLTYPE Activate(REFIID iid, DWORD, PROPVARIANT*, void** ppv) override {
+        Log("Activate");
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        if (g_state.failActivate)
+            return E_ACCESSDENIED;
+        if (!IsEqualIID(iid, IID_VelkoraIAudioEndpointVolume))
+            return E_NOINTERFACE;
+        Endpoint* endpoint = new (std::nothrow) Endpoint();
+        if (!endpoint)
+            return E_OUTOFMEMORY;
+        *ppv = static_cast<IAudioEndpointVolume*>(endpoint);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE OpenPropertyStore(DWORD, IPropertyStore**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetId(LPWSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetState(DWORD* state) override {
+        if (!state)
+            return E_POINTER;
+        *state = DEVICE_STATE_ACTIVE;
+        return S_OK;
+    }
+};
+
+class Enumerator final : public Counted<IMMDeviceEnumerator> {
+  public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        return Query(riid, IID_VelkoraIMMDeviceEnumerator, ppv);
+    }
+    HRESULT STDMETHODCALLTYPE EnumAudioEndpoints(EDataFlow, DWORD, IMMDeviceCollection**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetDefaultAudioEndpoint(EDataFlow flow, ERole role,
+                                                      IMMDevice** device) override {
+        char call[64];
+        std::snprintf(call, sizeof call, "GetDefaultAudioEndpoint(%d,%d)", flow, role);
+        Log(call);
+        if (!device)
+            return E_POINTER;
+        *device = nullptr;
+        if (g_state.noDefaultEndpoint || flow != eRender)
+            return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+        Device* d = new (std::nothrow) Device();
+        if (!d)
+            return E_OUTOFMEMORY;
+        *device = d;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDevice(LPCWSTR, IMMDevice**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE
+    RegisterEndpointNotificationCallback(IMMNotificationClient*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE
+    UnregisterEndpointNotificationCallback(IMMNotificationClient*) override {
+        return E_NOTIMPL;
+    }
+};
+
+class Factory final : public IClassFactory {
+  public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv)
+            return E_POINTER;
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
+            *ppv = static_cast<IClassFactory*>(this);
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; } // static object
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
+        Log("Create");
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        if (outer)
+            return CLASS_E_NOAGGREGATION;
+        if (g_state.failCreate)
+            return REGDB_E_CLASSNOTREG;
+        Enumerator* e = new (std::nothrow) Enumerator();
+        if (!e)
+            return E_OUTOFMEMORY;
+        HRESULT hr = e->QueryInterface(riid, ppv);
+        e->Release();
+        return hr;
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+};
+
+Factory g_factory;
+
+} // namespace
+
+VirtualAudioDevice::VirtualAudioDevice() {
+    g_state = VirtualAudioState();
+    m_hr = CoRegisterClassObject(CLSID_VelkoraMMDeviceEnumerator, &g_factory, CLSCTX_INPROC_SERVER,
+                                 REGCLS_MULTIPLEUSE, &m_cookie);
+    if (FAILED(m_hr))
+        m_cookie = 0;
+}
+
+VirtualAudioDevice::~VirtualAudioDevice() {
+    if (m_cookie)
+        CoRevokeClassObject(m_cookie);
+}
+
+VirtualAudioState& VirtualAudioDevice::state() { return g_state; }
+
+size_t VirtualAudioDevice::count(const std::string& call) const {
+    size_t n = 0;
+    for (const std::string& c : g_state.calls)
+        if (c.compare(0, call.size(), call) == 0)
+            ++n;
+    return n;
+}

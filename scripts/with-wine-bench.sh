@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Runs a command inside a private Wine bench: a WINEPREFIX of its own, its own Xvfb display and
+# its own PulseAudio null sink. Stops exactly the processes it started.
+#   scripts/with-wine-bench.sh [--no-display] [--no-sound] COMMAND [ARGS...]
+set -euo pipefail
+
+want_display=1
+want_sound=1
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --no-display) want_display=0; shift ;;
+    --no-sound) want_sound=0; shift ;;
+    *) break ;;
+    esac
+done
+[ $# -gt 0 ] || { echo "usage: $0 [--no-display] [--no-sound] COMMAND [ARGS...]" >&2; exit 2; }
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+bench=${VELKORA_BENCH_DIR:-$root/build/wine-bench}
+mkdir -p "$bench"
+bench=$(cd "$bench" && pwd)
+
+export WINEPREFIX="$bench/prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=" # no Mono or Gecko installer prompts
+export XDG_RUNTIME_DIR="$bench/runtime"
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+xvfb_pid=
+pulse_pid=
+cleanup() {
+    local rc=$?
+    wineserver -k >/dev/null 2>&1 || true
+    [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null && wait "$pulse_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+    exit $rc
+}
+trap cleanup EXIT INT TERM
+
+if [ "$want_display" = 1 ]; then
+    rm -f "$bench/display"
+    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$bench/display" 2>"$bench/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$bench/display" ] && break; sleep 0.1; done
+    [ -s "$bench/display" ] || { echo "Xvfb did not start (see $bench/xvfb.log)" >&2; exit 1; }
+    export DISPLAY=":$(head -n1 "$bench/display")"
+else
+    unset DISPLAY
+fi
+
+if [ "$want_sound" = 1 ]; then
+    pulseaudio --daemonize=no --exit-idle-time=-1 -n --log-target=file:"$bench/pulse.log" \
+        --load="module-null-sink sink_name=velkora" --load=module-native-protocol-unix \
+        >/dev/null 2>&1 &
+    pulse_pid=$!
+    for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/pulse/native" ] && break; sleep 0.1; done
+    [ -S "$XDG_RUNTIME_DIR/pulse/native" ] || { echo "PulseAudio did not start" >&2; exit 1; }
+    export VELKORA_PULSE_PID=$pulse_pid
+else
+    # No sound server: Wine then has no render endpoint and no mixer device.
+    export PULSE_SERVER=unix:/nonexistent
+fi
+
+# One wineserver for the whole run keeps every program's start fast.
+mkdir -p "$WINEPREFIX"
+wineserver -p
+if [ ! -f "$WINEPREFIX/.velkora-ready" ]; then
+    wineboot -i >/dev/null 2>&1
+    # Programs that must see Windows XP (the mixer back-end) or Windows 7 (Core Audio).
+    for exe in velkora_xp_tests.exe velkora-host-xp.exe; do
+        wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$exe" /v Version /d winxp /f >/dev/null 2>&1
+    done
+    touch "$WINEPREFIX/.velkora-ready"
+fi
+# Start Wine's background services now, away from the command's output: services started by a
+# test program would inherit its output pipe and keep CTest waiting for its end.
+wine cmd /c exit </dev/null >/dev/null 2>&1
+
+"$@"

@@ -1,0 +1,44 @@
+// A host's callback that keeps settings in memory and records every request it receives.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "plugin/HostCallback.h"
+
+struct RecordedRequest {
+    int code = 0;
+    std::array<unsigned char, sizeof(HostSettingRequest)> bytes{}; // as received
+    std::string section;
+    std::string entry;
+    std::string tag;  // log requests
+    std::string line; // log requests
+    LPARAM lParam2 = 0;
+};
+
+class RecordingHost {
+  public:
+    RecordingHost();
+    ~RecordingHost();
+    RecordingHost(const RecordingHost&) = delete;
+    RecordingHost& operator=(const RecordingHost&) = delete;
+
+    // The callback to hand to the plug-in with message 3. One recording host at a time.
+    static HostCallbackProc callback();
+
+    std::map<std::string, int> store; // key "Section/Entry"
+    std::vector<RecordedRequest> requests;
+    std::vector<std::string> logLines;
+    bool answerReads = true;    // false: leave every read request untouched
+    int callbackResult = 0;     // what the callback returns
+    bool scribbleReserved = false; // write garbage into the reserved bytes of every request
+
+    std::vector<std::string> keysOf(int code) const;
+
+  private:
+    static int CALLBACK Callback(int nRequest, LPARAM lParam1, LPARAM lParam2);
+};

@@ -1,0 +1,3 @@
+#include "Configure.h"
+
+int ConfigureSettings(HWND) { return 0; }
