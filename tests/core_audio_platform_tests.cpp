@@ -1,0 +1,100 @@
+// The Core Audio back-end on Wine's real audio stack: the open path and its failures, and a
+// host that unloads the plug-in in awkward ways. Wine's endpoint cannot change a level, so the
+// outcome of a start is read from the volume memory's log: a start that opened the endpoint
+// records its level (Wine reads 1.0), a stop without an open back-end records -1.
+#include <gtest/gtest.h>
+
+#include <process.h>
+
+#include "tests/support/PluginSession.h"
+
+namespace {
+
+struct RealSession {
+    RecordingHost host;
+    PluginLibrary plugin;
+
+    void configure() {
+        host.store["VelkoraPlugIn/Enabled"] = 1;
+        host.store["VelkoraPlugIn/Save"] = 1;
+        host.store["VelkoraPlugIn/HKVolUp"] = KEY_UP;
+        plugin.send(PLUGIN_MSG_SET_CALLBACK, WPARAM(host.callback()));
+        plugin.send(PLUGIN_MSG_LOAD_SETTINGS);
+    }
+};
+
+class RealCoreAudio : public ::testing::Test {
+  protected:
+    void SetUp() override { ForgetRememberedLevels(); }
+    void TearDown() override { ForgetRememberedLevels(); }
+};
+
+TEST_F(RealCoreAudio, StartOpensTheDefaultEndpoint) {
+    ComApartment com;
+    RealSession s;
+    ASSERT_TRUE(s.plugin.loaded());
+    s.configure();
+    s.plugin.send(PLUGIN_MSG_START);
+    EXPECT_EQ(1, s.plugin.send(PLUGIN_MSG_HOTKEY, KEY_UP));
+    s.plugin.send(PLUGIN_MSG_STOP);
+    EXPECT_EQ((std::vector<std::string>{"Volume Saved: 10000", "Exit Volume Saved: 10000",
+                                        "Exit Volume Restored: 10000"}),
+              s.host.logLines);
+}
+
+unsigned __stdcall StartWithoutCom(void* arg) {
+    static_cast<RealSession*>(arg)->plugin.send(PLUGIN_MSG_START);
+    return 0;
+}
+
+TEST_F(RealCoreAudio, StartFailsOnAThreadWithoutCom) {
+    RealSession s;
+    s.configure();
+    HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, StartWithoutCom, &s, 0, nullptr));
+    ASSERT_NE(nullptr, thread);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    EXPECT_TRUE(s.host.logLines.empty());
+    s.plugin.send(PLUGIN_MSG_STOP);
+    EXPECT_EQ((std::vector<std::string>{"Exit Volume Saved: -1"}), s.host.logLines);
+}
+
+// Run without a sound server (see CMakeLists.txt): Wine then has no render endpoint.
+TEST_F(RealCoreAudio, NoSoundServerStartFailsAndNothingIsHeld) {
+    if (!getenv("VELKORA_EXPECT_NO_SOUND"))
+        GTEST_SKIP() << "runs in the bench without a sound server";
+    ComApartment com;
+    RealSession s;
+    s.configure();
+    s.plugin.send(PLUGIN_MSG_START);
+    EXPECT_TRUE(s.host.logLines.empty());
+    EXPECT_EQ(1, s.plugin.send(PLUGIN_MSG_HOTKEY, KEY_UP));
+    s.plugin.send(PLUGIN_MSG_STOP);
+    EXPECT_EQ((std::vector<std::string>{"Exit Volume Saved: -1"}), s.host.logLines);
+}
+
+// A host that ends in an awkward way must still end cleanly: run a child host and look at how
+// it exited.
+DWORD RunUnloadProbe(const char* mode) {
+    std::string command = "\"" + ProgramFolder() + "unload_probe.exe\" " + mode;
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+        return 0xFFFFFFFF;
+    WaitForSingleObject(pi.hProcess, 60000);
+    DWORD code = 0xFFFFFFFF;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return code;
+}
+
+TEST_F(RealCoreAudio, HostsThatEndAwkwardlyExitCleanly) {
+    for (const char* mode : {"exit-without-unload", "unload-after-couninitialize",
+                             "unload-without-stop"})
+        EXPECT_EQ(42u, RunUnloadProbe(mode)) << mode;
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+#include "PluginSession.h"
+
+void PluginSession::configure(bool enabled, bool save) {
+    host.store["VelkoraPlugIn/Enabled"] = enabled ? 1 : 0;
+    host.store["VelkoraPlugIn/Save"] = save ? 1 : 0;
+    host.store["VelkoraPlugIn/HKVolUp"] = KEY_UP;
+    host.store["VelkoraPlugIn/HKVolDown"] = KEY_DOWN;
+    host.store["VelkoraPlugIn/HKVolMin"] = KEY_MIN;
+    host.store["VelkoraPlugIn/HKVolMax"] = KEY_MAX;
+    host.store["VelkoraPlugIn/HKVolMute"] = KEY_MUTE;
+    plugin.send(PLUGIN_MSG_SET_CALLBACK, WPARAM(host.callback()));
+    plugin.send(PLUGIN_MSG_LOAD_SETTINGS);
+}
+
+std::string IniPath(const std::string& appName) {
+    char windows[MAX_PATH] = {};
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    return std::string(windows) + "\\" + appName + ".INI";
+}
+
+void ForgetRememberedLevels(const std::string& appName) {
+    RegDeleteTreeA(HKEY_CURRENT_USER, ("software\\Quorvin\\" + appName).c_str());
+    DeleteFileA(IniPath(appName).c_str());
+}
+
+bool ReadRememberedLevel(const std::string& value, int* level, DWORD* type, DWORD* size,
+                         const std::string& appName) {
+    HKEY key = nullptr;
+    std::string path = "software\\Quorvin\\" + appName + "\\RntSave";
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    BYTE data[16] = {};
+    DWORD dataType = 0, dataSize = sizeof data;
+    LONG rc = RegQueryValueExA(key, value.c_str(), nullptr, &dataType, data, &dataSize);
+    RegCloseKey(key);
+    if (rc != ERROR_SUCCESS)
+        return false;
+    if (type)
+        *type = dataType;
+    if (size)
+        *size = dataSize;
+    if (level)
+        memcpy(level, data, sizeof(int));
+    return true;
+}

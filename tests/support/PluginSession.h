@@ -1,0 +1,41 @@
+// A host's session with the plug-in against the virtual audio device: COM initialised on the
+// thread, the device registered, a recording host and the loaded plug-in, torn down in the
+// order a host keeps (the plug-in unloads before the device and COM go).
+#pragma once
+
+#include <string>
+
+#include "host/virtual_audio/VirtualAudioDevice.h"
+#include "plugin/PluginMessages.h"
+#include "tests/support/ComApartment.h"
+#include "tests/support/PluginLibrary.h"
+#include "tests/support/RecordingHost.h"
+
+// The hot keys that sessions use: F1 to F5 for up, down, minimum, maximum and mute.
+enum : int { KEY_UP = 0x70, KEY_DOWN = 0x71, KEY_MIN = 0x72, KEY_MAX = 0x73, KEY_MUTE = 0x74 };
+
+struct PluginSession {
+    // Loads the settings through the callback: enabled, the given remember option, F1 to F5.
+    void configure(bool enabled, bool save);
+    int key(int code) { return plugin.send(PLUGIN_MSG_HOTKEY, code); }
+    void start() { plugin.send(PLUGIN_MSG_START); }
+    void stop() { plugin.send(PLUGIN_MSG_STOP); }
+    VirtualAudioState& audio() { return device.state(); }
+
+    ComApartment com;
+    VirtualAudioDevice device;
+    RecordingHost host;
+    PluginLibrary plugin;
+};
+
+// Deletes the remembered levels: the registry key and the initialisation file of the
+// module name given (the application name of the plug-in).
+void ForgetRememberedLevels(const std::string& appName = "Velkora");
+
+// The remembered level in the registry, or nullopt-like -2 when the value is missing; also
+// reports the value's type and size through the out-parameters when they are given.
+bool ReadRememberedLevel(const std::string& value, int* level, DWORD* type = nullptr,
+                         DWORD* size = nullptr, const std::string& appName = "Velkora");
+
+// The path of "<appName>.INI" in the Windows directory.
+std::string IniPath(const std::string& appName = "Velkora");

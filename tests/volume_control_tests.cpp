@@ -1,0 +1,214 @@
+// The volume controller on the Core Audio back-end, through the real DLL, against the virtual
+// audio device that the plug-in's own CoCreateInstance reaches.
+#include <gtest/gtest.h>
+
+#include "tests/support/PluginSession.h"
+
+namespace {
+
+// Single-precision step arithmetic as the endpoint sees it.
+float StepUp(float v) {
+    volatile float r = v + 0.02f;
+    return r > 1.0f ? 1.0f : r;
+}
+float StepDown(float v) {
+    volatile float r = v - 0.02f;
+    return r < 0.0f ? 0.0f : r;
+}
+
+class CoreAudioVolume : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ForgetRememberedLevels();
+        ASSERT_TRUE(s.com.ok());
+        ASSERT_TRUE(s.device.registered());
+        ASSERT_TRUE(s.plugin.loaded());
+    }
+    void TearDown() override { ForgetRememberedLevels(); }
+
+    // Starts with the level at `level`, remember option off.
+    void startAt(float level) {
+        s.audio().level = level;
+        s.configure(true, false);
+        s.start();
+        s.audio().calls.clear();
+        s.audio().levelsSet.clear();
+    }
+
+    PluginSession s;
+};
+
+TEST_F(CoreAudioVolume, LevelActionsAndTheirBounds) {
+    struct Case {
+        float from;
+        int key;
+        float to;
+    } const cases[] = {
+        {0.5f, KEY_UP, StepUp(0.5f)},  {0.5f, KEY_DOWN, StepDown(0.5f)},
+        {0.99f, KEY_UP, 1.0f},         {1.0f, KEY_UP, 1.0f},
+        {0.01f, KEY_DOWN, 0.0f},       {0.0f, KEY_DOWN, 0.0f},
+        {0.37f, KEY_MAX, 1.0f},        {0.37f, KEY_MIN, 0.0f},
+    };
+    startAt(0.5f);
+    for (const Case& c : cases) {
+        s.audio().level = c.from;
+        s.audio().calls.clear();
+        EXPECT_EQ(1, s.key(c.key));
+        EXPECT_EQ(c.to, s.audio().level) << "from " << c.from << " key " << c.key;
+        // One set per action, even at a bound; the maximum and minimum do not read first.
+        EXPECT_EQ(1u, s.device.count("SetMasterVolumeLevelScalar")) << "key " << c.key;
+        bool reads = c.key == KEY_UP || c.key == KEY_DOWN;
+        EXPECT_EQ(reads ? 1u : 0u, s.device.count("GetMasterVolumeLevelScalar")) << c.key;
+    }
+}
+
+TEST_F(CoreAudioVolume, FiftyStepsWalkTheWholeRangeInSinglePrecision) {
+    startAt(0.0f);
+    float expected = 0.0f;
+    for (int i = 0; i < 50; ++i) {
+        s.key(KEY_UP);
+        expected = StepUp(expected);
+        ASSERT_EQ(expected, s.audio().level) << "step " << i + 1;
+    }
+    EXPECT_LT(s.audio().level, 1.0f);
+    EXPECT_NEAR(0.9999996f, s.audio().level, 1e-7);
+    s.key(KEY_UP);
+    EXPECT_EQ(1.0f, s.audio().level);
+
+    expected = 1.0f;
+    for (int i = 0; i < 50; ++i) {
+        s.key(KEY_DOWN);
+        expected = StepDown(expected);
+        ASSERT_EQ(expected, s.audio().level) << "step " << i + 1;
+    }
+    EXPECT_GT(s.audio().level, 0.0f);
+    EXPECT_NEAR(0.0000004f, s.audio().level, 1e-7);
+    s.key(KEY_DOWN);
+    EXPECT_EQ(0.0f, s.audio().level);
+}
+
+TEST_F(CoreAudioVolume, MuteTogglesAndLevelActionsLeaveItAlone) {
+    startAt(0.5f);
+    s.key(KEY_MUTE);
+    EXPECT_TRUE(s.audio().mute);
+    s.key(KEY_UP);
+    EXPECT_TRUE(s.audio().mute);
+    EXPECT_EQ(StepUp(0.5f), s.audio().level);
+    s.key(KEY_MUTE);
+    EXPECT_FALSE(s.audio().mute);
+    // The endpoint's own mute state is never read.
+    EXPECT_EQ(0u, s.device.count("GetMute"));
+}
+
+TEST_F(CoreAudioVolume, StopTurnsTheSoundOnAndReleasesEverything) {
+    startAt(0.5f);
+    s.key(KEY_MUTE);
+    s.audio().mute = TRUE; // muted by anyone: stop unmutes it all the same
+    s.stop();
+    EXPECT_FALSE(s.audio().mute);
+    EXPECT_EQ(0, s.audio().references);
+    // Keys after stop reach nothing.
+    s.audio().calls.clear();
+    EXPECT_EQ(1, s.key(KEY_UP));
+    EXPECT_TRUE(s.audio().calls.empty());
+    // A new start opens afresh.
+    s.start();
+    EXPECT_EQ(1u, s.device.count("Create"));
+    s.key(KEY_MAX);
+    EXPECT_EQ(1.0f, s.audio().level);
+}
+
+TEST_F(CoreAudioVolume, ASecondStartOpensNothing) {
+    startAt(0.5f);
+    long objects = s.audio().objectsCreated;
+    s.start();
+    EXPECT_EQ(objects, s.audio().objectsCreated);
+    EXPECT_TRUE(s.audio().calls.empty());
+    // Only the endpoint interface is held while open.
+    EXPECT_EQ(1, s.audio().references);
+}
+
+TEST_F(CoreAudioVolume, OpenPathAsksForTheConsoleRenderEndpoint) {
+    s.configure(true, false);
+    s.start();
+    ASSERT_GE(s.audio().calls.size(), 3u);
+    EXPECT_EQ("Create", s.audio().calls[0]);
+    EXPECT_EQ("GetDefaultAudioEndpoint(0,0)", s.audio().calls[1]); // eRender, eConsole
+    EXPECT_EQ("Activate", s.audio().calls[2]);
+}
+
+TEST_F(CoreAudioVolume, EachOpenFailureHoldsNothingAndKeysDoNothing) {
+    struct Failure {
+        const char* name;
+        bool VirtualAudioState::*flag;
+    } const failures[] = {
+        {"class refused", &VirtualAudioState::failCreate},
+        {"no default endpoint", &VirtualAudioState::noDefaultEndpoint},
+        {"activation refused", &VirtualAudioState::failActivate},
+    };
+    s.configure(true, false);
+    for (const Failure& f : failures) {
+        s.audio() = VirtualAudioState();
+        s.audio().level = 0.5f;
+        s.audio().*f.flag = true;
+        s.start();
+        EXPECT_EQ(0, s.audio().references) << f.name;
+        s.audio().calls.clear();
+        for (int key : {KEY_UP, KEY_DOWN, KEY_MIN, KEY_MAX})
+            EXPECT_EQ(1, s.key(key));
+        EXPECT_EQ(0.5f, s.audio().level) << f.name;
+        EXPECT_TRUE(s.audio().calls.empty()) << f.name;
+        // The mute key still flips the flag: the next one after a good start unmutes.
+        s.key(KEY_MUTE);
+        s.audio().*f.flag = false;
+        s.start();
+        s.audio().mute = TRUE;
+        s.key(KEY_MUTE);
+        EXPECT_FALSE(s.audio().mute) << f.name;
+        s.stop();
+        EXPECT_EQ(0, s.audio().references) << f.name;
+    }
+}
+
+TEST_F(CoreAudioVolume, AFailingReadMakesTheStepsDoNothing) {
+    startAt(0.5f);
+    s.audio().failGetLevel = true;
+    s.key(KEY_UP);
+    s.key(KEY_DOWN);
+    EXPECT_EQ(0u, s.device.count("SetMasterVolumeLevelScalar"));
+    EXPECT_EQ(0.5f, s.audio().level);
+    s.key(KEY_MAX); // needs no read
+    EXPECT_EQ(1.0f, s.audio().level);
+}
+
+TEST_F(CoreAudioVolume, UnloadWithoutStopReleasesAndLeavesTheOutputAsItIs) {
+    startAt(0.5f);
+    s.key(KEY_MUTE);
+    s.plugin.unload();
+    EXPECT_EQ(0, s.audio().references);
+    EXPECT_TRUE(s.audio().mute);
+    EXPECT_EQ(0.5f, s.audio().level);
+}
+
+TEST_F(CoreAudioVolume, UnloadAfterTheHostUninitialisedCom) {
+    startAt(0.5f);
+    CoUninitialize(); // the host's own, before it frees the plug-in
+    s.plugin.unload();
+    EXPECT_EQ(0, s.audio().references);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); // balance the fixture's apartment
+}
+
+TEST_F(CoreAudioVolume, StopWhileDisabledKeepsTheBackEndOpen) {
+    startAt(0.5f);
+    s.plugin.send(PLUGIN_MSG_ENABLE, 1, 0);
+    s.key(KEY_MUTE);
+    s.stop();
+    EXPECT_TRUE(s.audio().mute); // no sound-on
+    EXPECT_EQ(1, s.audio().references);
+    s.key(KEY_MAX); // still open
+    EXPECT_EQ(1.0f, s.audio().level);
+    s.plugin.unload();
+    EXPECT_EQ(0, s.audio().references);
+}
+
+} // namespace
