@@ -23,8 +23,13 @@ class PluginLibrary {
     }
     // Unloads now (FreeLibrary); the destructor then has nothing left to do.
     void unload();
+    // Unloads and loads the same file again: a fresh module state.
+    void reload();
 
   private:
+    void load();
+
+    std::string m_path;
     HMODULE m_module = nullptr;
     PluginMsgHandler m_handler = nullptr;
 };

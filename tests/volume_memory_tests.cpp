@@ -1,0 +1,288 @@
+// The remembered levels: what the registry and the initialisation file hold after start and
+// stop, read back with the platform's own functions, with levels on the virtual audio device.
+#include <gtest/gtest.h>
+
+#include "tests/support/PluginSession.h"
+
+namespace {
+
+int LevelOf(float scalar) {
+    volatile float product = scalar * 10000.0f;
+    return static_cast<int>(product);
+}
+
+void WriteRemembered(const char* name, DWORD type, const void* data, DWORD size,
+                     const std::string& app = "Velkora") {
+    HKEY key = nullptr;
+    std::string path = "software\\Quorvin\\" + app + "\\RntSave";
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0,
+                                             KEY_WRITE, nullptr, &key, nullptr));
+    RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
+    RegCloseKey(key);
+}
+
+void WriteRememberedLevel(const char* name, int level) {
+    WriteRemembered(name, REG_DWORD, &level, sizeof level);
+}
+
+int Remembered(const char* name) {
+    int level = -2;
+    DWORD type = 0, size = 0;
+    if (!ReadRememberedLevel(name, &level, &type, &size))
+        return -2; // missing
+    EXPECT_EQ(static_cast<DWORD>(REG_DWORD), type) << name;
+    EXPECT_EQ(4u, size) << name;
+    return level;
+}
+
+bool RegistryKeyExists(const std::string& path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+class VolumeMemory : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ForgetRememberedLevels();
+        ASSERT_TRUE(s.device.registered());
+        ASSERT_TRUE(s.plugin.loaded());
+    }
+    void TearDown() override {
+        s.plugin.unload();
+        ForgetRememberedLevels();
+    }
+    std::vector<std::string>& log() { return s.host.logLines; }
+
+    PluginSession s;
+};
+
+TEST_F(VolumeMemory, AFullCycleKeepsTheHostsLevelInsideAndTheSystemsOutside) {
+    WriteRememberedLevel("Volume", 3000);
+    s.audio().level = 0.8f;
+    s.configure(true, true);
+    s.start();
+    EXPECT_EQ(8000, Remembered("PrevVolume"));
+    EXPECT_EQ(0.3f, s.audio().level);
+
+    s.key(KEY_UP);
+    s.key(KEY_UP);
+    int inUse = LevelOf(s.audio().level);
+    s.stop();
+    EXPECT_EQ(inUse, Remembered("Volume"));
+    EXPECT_EQ(0.8f, s.audio().level);
+    EXPECT_EQ((std::vector<std::string>{"Volume Saved: 8000", "Volume Restored: 3000",
+                                        "Exit Volume Saved: " + std::to_string(inUse),
+                                        "Exit Volume Restored: 8000"}),
+              log());
+    // Every line goes out as a log request with the tag beside it, not in it.
+    for (const RecordedRequest& r : s.host.requests) {
+        if (r.code != HOST_CB_LOG)
+            continue;
+        EXPECT_EQ("[Velkora Plugin]", r.tag);
+        EXPECT_EQ(std::string::npos, r.line.find("Velkora"));
+    }
+
+    // The next run starts from the level of this one's stop.
+    s.start();
+    EXPECT_EQ(LevelOf(s.audio().level), inUse);
+}
+
+TEST_F(VolumeMemory, LevelsAreReadAsTruncatedTenThousandths) {
+    struct Case {
+        float scalar;
+        int level;
+    } const cases[] = {{0.5f, 5000}, {0.567f, 5669}, {1.0f, 10000}, {0.0f, 0}, {0.01f, 100}};
+    s.configure(true, true);
+    for (const Case& c : cases) {
+        log().clear();
+        s.audio().level = c.scalar;
+        s.start();
+        s.stop();
+        ASSERT_FALSE(log().empty());
+        EXPECT_EQ("Volume Saved: " + std::to_string(c.level), log()[0]) << c.scalar;
+        ForgetRememberedLevels();
+    }
+}
+
+TEST_F(VolumeMemory, RestoredLevelsAreSetAsTheyAreEvenWhenRefused) {
+    struct Case {
+        int remembered;
+        float after;
+        bool restored;
+    } const cases[] = {
+        {0, 0.0f, true},      // 0 counts
+        {5000, 0.5f, true},
+        {10000, 1.0f, true},
+        {10001, 0.6f, true},  // scalar above 1.0: the endpoint refuses, the line is still logged
+        {-1, 0.6f, false},    // a stop that could not read a level
+    };
+    s.configure(true, true);
+    for (const Case& c : cases) {
+        ForgetRememberedLevels();
+        WriteRememberedLevel("Volume", c.remembered);
+        s.audio().level = 0.6f;
+        log().clear();
+        s.start();
+        EXPECT_EQ(c.after, s.audio().level) << c.remembered;
+        std::vector<std::string> expected{"Volume Saved: 6000"};
+        if (c.restored)
+            expected.push_back("Volume Restored: " + std::to_string(c.remembered));
+        EXPECT_EQ(expected, log()) << c.remembered;
+        s.plugin.send(PLUGIN_MSG_ENABLE, 1, 0); // leave without the stop half
+        s.stop();
+        s.plugin.send(PLUGIN_MSG_ENABLE, 1, 1);
+        s.plugin.reload(); // a fresh load for the next case
+        s.configure(true, true);
+    }
+}
+
+TEST_F(VolumeMemory, WithTheOptionOffNothingIsStoredButTheRegistryIsChosen) {
+    s.audio().level = 0.4f;
+    s.configure(true, false);
+    s.start();
+    EXPECT_FALSE(RegistryKeyExists("software\\Quorvin\\Velkora"));
+    EXPECT_TRUE(log().empty());
+    // Turned on after the start: the stop writes to the registry the start chose.
+    s.host.store["VelkoraPlugIn/Save"] = 1;
+    s.plugin.send(PLUGIN_MSG_LOAD_SETTINGS);
+    s.stop();
+    EXPECT_EQ(4000, Remembered("Volume"));
+    EXPECT_EQ(-2, Remembered("PrevVolume"));
+    EXPECT_EQ((std::vector<std::string>{"Exit Volume Saved: 4000"}), log());
+    EXPECT_EQ(0xFFFFFFFFu, GetFileAttributesA(IniPath().c_str()));
+}
+
+TEST_F(VolumeMemory, DisabledAtStopKeepsTheHostsLevel) {
+    WriteRememberedLevel("Volume", 2000);
+    s.audio().level = 0.9f;
+    s.configure(true, true);
+    s.start();
+    s.plugin.send(PLUGIN_MSG_ENABLE, 1, 0);
+    s.stop();
+    EXPECT_EQ(0.2f, s.audio().level);
+    EXPECT_EQ(2000, Remembered("Volume"));
+    EXPECT_EQ(2u, log().size());
+}
+
+TEST_F(VolumeMemory, AStartWhileOpenDoesNotStoreAgain) {
+    s.audio().level = 0.7f;
+    s.configure(true, true);
+    s.start();
+    s.audio().level = 0.1f;
+    s.start();
+    EXPECT_EQ(7000, Remembered("PrevVolume"));
+    EXPECT_EQ(1u, log().size());
+}
+
+TEST_F(VolumeMemory, AStopWithoutAStartInThisLoadUsesTheInitialisationFile) {
+    struct Case {
+        const char* name;
+        bool startFails;
+    } const cases[] = {{"no start", false}, {"failed start", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetRememberedLevels();
+        log().clear();
+        s.configure(true, true);
+        s.audio().failCreate = c.startFails;
+        if (c.startFails)
+            s.start();
+        s.stop();
+        EXPECT_EQ((std::vector<std::string>{"Exit Volume Saved: -1"}), log());
+        char text[32] = {};
+        GetPrivateProfileStringA("RntSave", "Volume", "", text, sizeof text, IniPath().c_str());
+        EXPECT_STREQ("-1", text);
+        GetPrivateProfileStringA("RntSave", "PrevVolume", "missing", text, sizeof text,
+                                 IniPath().c_str());
+        EXPECT_STREQ("missing", text);
+        EXPECT_FALSE(RegistryKeyExists("software\\Quorvin\\Velkora"));
+        s.audio().failCreate = false;
+    }
+}
+
+TEST_F(VolumeMemory, ALevelThatCannotBeReadIsStoredAsMinusOne) {
+    s.audio().level = 0.5f;
+    s.configure(true, true);
+    s.start();
+    s.audio().failGetLevel = true;
+    s.stop();
+    int level = 0;
+    DWORD type = 0, size = 0;
+    ASSERT_TRUE(ReadRememberedLevel("Volume", &level, &type, &size));
+    EXPECT_EQ(static_cast<DWORD>(REG_DWORD), type);
+    EXPECT_EQ(4u, size);
+    EXPECT_EQ(-1, level);
+    // The next start restores nothing from it.
+    log().clear();
+    s.audio().failGetLevel = false;
+    s.start();
+    EXPECT_EQ((std::vector<std::string>{"Volume Saved: 5000"}), log());
+}
+
+TEST_F(VolumeMemory, ValuesThatAreNotWholeDwordsReadAsMissing) {
+    const char text[] = "3000";
+    const BYTE twoBytes[] = {0x10, 0x00};
+    const BYTE eightBytes[] = {0x10, 0, 0, 0, 0, 0, 0, 0};
+    const int asBinary = 3000;
+    struct Case {
+        const char* name;
+        DWORD type;
+        const void* data;
+        DWORD size;
+    } const cases[] = {
+        {"string", REG_SZ, text, sizeof text},
+        {"two bytes", REG_DWORD, twoBytes, sizeof twoBytes},
+        {"eight bytes", REG_QWORD, eightBytes, sizeof eightBytes},
+        {"binary of four bytes", REG_BINARY, &asBinary, sizeof asBinary},
+    };
+    s.configure(true, true);
+    for (const Case& c : cases) {
+        ForgetRememberedLevels();
+        WriteRemembered("Volume", c.type, c.data, c.size);
+        s.audio().level = 0.6f;
+        log().clear();
+        s.start();
+        EXPECT_EQ(0.6f, s.audio().level) << c.name;
+        EXPECT_EQ((std::vector<std::string>{"Volume Saved: 6000"}), log()) << c.name;
+        s.plugin.send(PLUGIN_MSG_ENABLE, 1, 0);
+        s.plugin.reload();
+        s.configure(true, true);
+    }
+}
+
+TEST(VolumeMemoryModuleName, ARenamedModuleKeepsItsMemoryUnderItsNewName) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    std::string renamed = std::string(temp) + "Quiet Keys.kpl";
+    ASSERT_TRUE(CopyFileA(PluginPath().c_str(), renamed.c_str(), FALSE));
+    ForgetRememberedLevels("Quiet Keys");
+    ForgetRememberedLevels();
+    {
+        ComApartment com;
+        VirtualAudioDevice device;
+        device.state().level = 0.25f;
+        RecordingHost host;
+        PluginLibrary plugin(renamed);
+        ASSERT_TRUE(plugin.loaded());
+        host.store["VelkoraPlugIn/Enabled"] = 1;
+        host.store["VelkoraPlugIn/Save"] = 1;
+        plugin.send(PLUGIN_MSG_SET_CALLBACK, WPARAM(host.callback()));
+        plugin.send(PLUGIN_MSG_LOAD_SETTINGS);
+        plugin.send(PLUGIN_MSG_STOP); // before any start: the file named after the module
+        plugin.send(PLUGIN_MSG_START);
+        plugin.send(PLUGIN_MSG_STOP);
+        EXPECT_EQ(-1, static_cast<int>(GetPrivateProfileIntA("RntSave", "Volume", 0,
+                                                             IniPath("Quiet Keys").c_str())));
+    }
+    int level = 0;
+    EXPECT_TRUE(ReadRememberedLevel("PrevVolume", &level, nullptr, nullptr, "Quiet Keys"));
+    EXPECT_EQ(2500, level);
+    EXPECT_FALSE(ReadRememberedLevel("PrevVolume", &level));
+    ForgetRememberedLevels("Quiet Keys");
+    DeleteFileA(renamed.c_str());
+}
+
+} // namespace
