@@ -4,10 +4,10 @@
 
 #include "ModuleVersion.h"
 
-void WriteDescription(char* pszBuffer) {
+void WriteDescription(char* pszBuffer, const char* lpszModuleName) {
     char text[DESCRIPTION_MAX_BYTES];
     CModuleVersion version;
-    if (version.ReadVersion(nullptr))
+    if (version.ReadVersion(lpszModuleName))
         wsprintfA(text, "Velkora v%d.%d.%d", HIWORD(version.dwProductVersionMS),
                   LOWORD(version.dwProductVersionMS), HIWORD(version.dwProductVersionLS));
     else

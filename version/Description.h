@@ -4,6 +4,6 @@
 // The longest description, "Velkora v65535.65535.65535", with its zero byte.
 constexpr unsigned DESCRIPTION_MAX_BYTES = 27;
 
-// Writes the description and its zero byte into pszBuffer: never more than
-// DESCRIPTION_MAX_BYTES bytes.
-void WriteDescription(char* pszBuffer);
+// Writes the description of a loaded module (this module for null) and its zero byte into
+// pszBuffer: never more than DESCRIPTION_MAX_BYTES bytes.
+void WriteDescription(char* pszBuffer, const char* lpszModuleName = nullptr);
