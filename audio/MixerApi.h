@@ -18,8 +18,8 @@ struct MixerApi {
     MMRESULT(WINAPI* mixerGetControlDetailsA)(HMIXEROBJ, LPMIXERCONTROLDETAILS, DWORD);
     MMRESULT(WINAPI* mixerSetControlDetails)(HMIXEROBJ, LPMIXERCONTROLDETAILS, DWORD);
     ATOM(WINAPI* RegisterClassExA)(const WNDCLASSEXA*);
-    HWND(WINAPI* CreateWindowExA)(DWORD, LPCSTR, LPCSTR, DWORD, int, int, int, int, HWND, HMENU,
-                                  HINSTANCE, LPVOID);
+    HWND(WINAPI* CreateWindowExA)
+    (DWORD, LPCSTR, LPCSTR, DWORD, int, int, int, int, HWND, HMENU, HINSTANCE, LPVOID);
     BOOL(WINAPI* ShowWindow)(HWND, int);
     BOOL(WINAPI* DestroyWindow)(HWND);
 

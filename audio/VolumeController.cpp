@@ -23,7 +23,9 @@ template <typename T> T Rounded(T value) {
 
 } // namespace
 
-BOOL CVelkoraApp::IsVistaOrLater() { return LOBYTE(GetVersion()) > 5; }
+BOOL CVelkoraApp::IsVistaOrLater() {
+    return LOBYTE(GetVersion()) > 5;
+}
 
 BOOL CVelkoraApp::InitVolumeControl() {
     if (IsVistaOrLater()) {

@@ -6,7 +6,9 @@ CVolumeOutMaster* g_pNotifyTarget = nullptr;
 
 namespace {
 
-HMIXEROBJ AsMixerObj(HMIXER hMixer) { return reinterpret_cast<HMIXEROBJ>(hMixer); }
+HMIXEROBJ AsMixerObj(HMIXER hMixer) {
+    return reinterpret_cast<HMIXEROBJ>(hMixer);
+}
 
 } // namespace
 
@@ -36,9 +38,13 @@ void CVolumeOutMaster::operator delete(void* p) noexcept {
         HeapFree(GetProcessHeap(), 0, p);
 }
 
-CVolumeOutMaster::CVolumeOutMaster() : m_api(MixerApi::System()) { Open(); }
+CVolumeOutMaster::CVolumeOutMaster() : m_api(MixerApi::System()) {
+    Open();
+}
 
-CVolumeOutMaster::CVolumeOutMaster(const MixerApi& api) : m_api(api) { Open(); }
+CVolumeOutMaster::CVolumeOutMaster(const MixerApi& api) : m_api(api) {
+    Open();
+}
 
 void CVolumeOutMaster::Open() {
     m_bOpen = OpenMixer();
@@ -67,8 +73,8 @@ bool CVolumeOutMaster::OpenMixer() {
     HWAVEOUT hWaveOut = nullptr;
     if (m_api.waveOutOpen(&hWaveOut, WAVE_MAPPER, &format, 0, 0, 0) != MMSYSERR_NOERROR)
         return false;
-    MMRESULT idResult =
-        m_api.mixerGetID(reinterpret_cast<HMIXEROBJ>(hWaveOut), &m_uMixerId, MIXER_OBJECTF_HWAVEOUT);
+    MMRESULT idResult = m_api.mixerGetID(reinterpret_cast<HMIXEROBJ>(hWaveOut), &m_uMixerId,
+                                         MIXER_OBJECTF_HWAVEOUT);
     m_api.waveOutClose(hWaveOut);
     if (idResult != MMSYSERR_NOERROR)
         return false;
@@ -81,9 +87,9 @@ bool CVolumeOutMaster::OpenMixer() {
     wc.lpszClassName = MIXER_NOTIFY_CLASS;
     m_api.RegisterClassExA(&wc);
 
-    m_hNotifyWnd = m_api.CreateWindowExA(0, MIXER_NOTIFY_CLASS, MIXER_NOTIFY_TITLE,
-                                         WS_POPUP | WS_DISABLED, 0, 0, 0, 0, nullptr, nullptr,
-                                         nullptr, nullptr);
+    m_hNotifyWnd =
+        m_api.CreateWindowExA(0, MIXER_NOTIFY_CLASS, MIXER_NOTIFY_TITLE, WS_POPUP | WS_DISABLED, 0,
+                              0, 0, 0, nullptr, nullptr, nullptr, nullptr);
     if (m_hNotifyWnd == nullptr)
         return false;
     m_api.ShowWindow(m_hNotifyWnd, SW_HIDE);
@@ -122,7 +128,8 @@ bool CVolumeOutMaster::FindVolumeControl() {
     controls.pamxctrl = &control;
     MMRESULT result = m_api.mixerGetLineControlsA(AsMixerObj(m_hMixer), &controls,
                                                   MIXER_GETLINECONTROLSF_ONEBYTYPE);
-    m_bUsable = result == MMSYSERR_NOERROR && (control.fdwControl & MIXERCONTROL_CONTROLF_DISABLED) == 0;
+    m_bUsable =
+        result == MMSYSERR_NOERROR && (control.fdwControl & MIXERCONTROL_CONTROLF_DISABLED) == 0;
 
     // Copied whether or not the control was found; the getters hide them behind m_bUsable.
     m_dwControlId = control.dwControlID;
@@ -144,13 +151,21 @@ void CVolumeOutMaster::CloseMixer() {
     m_bLineFound = false;
 }
 
-bool CVolumeOutMaster::IsUsable() { return m_bUsable; }
+bool CVolumeOutMaster::IsUsable() {
+    return m_bUsable;
+}
 
-DWORD CVolumeOutMaster::GetLevelSteps() { return m_bUsable ? m_dwLevelSteps : VOLUME_NO_LEVEL; }
+DWORD CVolumeOutMaster::GetLevelSteps() {
+    return m_bUsable ? m_dwLevelSteps : VOLUME_NO_LEVEL;
+}
 
-DWORD CVolumeOutMaster::GetMinLevel() { return m_bUsable ? m_dwMinLevel : VOLUME_NO_LEVEL; }
+DWORD CVolumeOutMaster::GetMinLevel() {
+    return m_bUsable ? m_dwMinLevel : VOLUME_NO_LEVEL;
+}
 
-DWORD CVolumeOutMaster::GetMaxLevel() { return m_bUsable ? m_dwMaxLevel : VOLUME_NO_LEVEL; }
+DWORD CVolumeOutMaster::GetMaxLevel() {
+    return m_bUsable ? m_dwMaxLevel : VOLUME_NO_LEVEL;
+}
 
 DWORD CVolumeOutMaster::GetLevel() {
     // A line without channels has no first value to read.
@@ -195,9 +210,13 @@ void CVolumeOutMaster::SetLevel(DWORD dwLevel) {
     m_api.mixerSetControlDetails(AsMixerObj(m_hMixer), &details, MIXER_SETCONTROLDETAILSF_VALUE);
 }
 
-void CVolumeOutMaster::SwitchOutputOn() { SwitchOutput(true); }
+void CVolumeOutMaster::SwitchOutputOn() {
+    SwitchOutput(true);
+}
 
-void CVolumeOutMaster::SwitchOutputOff() { SwitchOutput(false); }
+void CVolumeOutMaster::SwitchOutputOff() {
+    SwitchOutput(false);
+}
 
 void CVolumeOutMaster::SwitchOutput(bool bOn) {
     if (!m_bLineFound)
@@ -247,7 +266,8 @@ void CVolumeOutMaster::SwitchOutput(bool bOn) {
             continue;
         }
         DWORD channels = (control.fdwControl & MIXERCONTROL_CONTROLF_UNIFORM) ? 1 : line.cChannels;
-        DWORD items = (control.fdwControl & MIXERCONTROL_CONTROLF_MULTIPLE) ? control.cMultipleItems : 0;
+        DWORD items =
+            (control.fdwControl & MIXERCONTROL_CONTROLF_MULTIPLE) ? control.cMultipleItems : 0;
         // Widened so that a driver's absurd counts cannot wrap the size of the array.
         unsigned long long count = static_cast<unsigned long long>(channels) * (items ? items : 1);
         if (count == 0 || count > 0x100000)

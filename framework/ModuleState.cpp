@@ -29,11 +29,17 @@ CWinApp::~CWinApp() {
         State().pApp = nullptr;
 }
 
-CWinApp* AfxGetApp() { return State().pApp; }
+CWinApp* AfxGetApp() {
+    return State().pApp;
+}
 
-HINSTANCE AfxGetInstanceHandle() { return State().hInstance; }
+HINSTANCE AfxGetInstanceHandle() {
+    return State().hInstance;
+}
 
-bool AfxIsProcessTerminating() { return State().bProcessTerminating; }
+bool AfxIsProcessTerminating() {
+    return State().bProcessTerminating;
+}
 
 void AfxModuleStartup(HINSTANCE hInstance) {
     State().hInstance = hInstance;

@@ -25,8 +25,7 @@ namespace {
 
 // Opens HKCU\software\<registry key>\<application>\<section>, creating the last three levels
 // when they are missing. Every call opens the chain afresh and closes it again.
-RegKey OpenSectionKey(const char* pszRegistryKey, const char* pszAppName,
-                      const char* pszSection) {
+RegKey OpenSectionKey(const char* pszRegistryKey, const char* pszAppName, const char* pszSection) {
     const REGSAM access = KEY_READ | KEY_WRITE;
     RegKey software = RegKey::Open(HKEY_CURRENT_USER, "software", access);
     if (!software)

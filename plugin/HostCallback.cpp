@@ -8,8 +8,7 @@
 // A callback that was never set (or was set to 0) cannot be called: the request is skipped,
 // and a read then yields the zero fill of its record.
 
-int CVelkoraApp::GetHostProfileInt(const char* lpszSection, const char* lpszEntry,
-                                   int nDefault) {
+int CVelkoraApp::GetHostProfileInt(const char* lpszSection, const char* lpszEntry, int nDefault) {
     HostSettingRequest request;
     ZeroMemory(&request, sizeof request);
     request.lpszSection = lpszSection;
@@ -21,8 +20,7 @@ int CVelkoraApp::GetHostProfileInt(const char* lpszSection, const char* lpszEntr
     return request.nValue;
 }
 
-void CVelkoraApp::WriteHostProfileInt(const char* lpszSection, const char* lpszEntry,
-                                      int nValue) {
+void CVelkoraApp::WriteHostProfileInt(const char* lpszSection, const char* lpszEntry, int nValue) {
     HostSettingRequest request;
     ZeroMemory(&request, sizeof request);
     request.lpszSection = lpszSection;

@@ -50,7 +50,8 @@ unsigned __stdcall StartWithoutCom(void* arg) {
 TEST_F(RealCoreAudio, StartFailsOnAThreadWithoutCom) {
     RealSession s;
     s.configure();
-    HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, StartWithoutCom, &s, 0, nullptr));
+    HANDLE thread =
+        reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, StartWithoutCom, &s, 0, nullptr));
     ASSERT_NE(nullptr, thread);
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
@@ -92,8 +93,8 @@ DWORD RunUnloadProbe(const char* mode) {
 }
 
 TEST_F(RealCoreAudio, HostsThatEndAwkwardlyExitCleanly) {
-    for (const char* mode : {"exit-without-unload", "unload-after-couninitialize",
-                             "unload-without-stop"})
+    for (const char* mode :
+         {"exit-without-unload", "unload-after-couninitialize", "unload-without-stop"})
         EXPECT_EQ(42u, RunUnloadProbe(mode)) << mode;
 }
 

@@ -45,9 +45,9 @@ class HostInterface : public ::testing::Test {
 
 TEST_F(HostInterface, CodesWithoutACaseAnswerZeroAndChangeNothing) {
     load(1, 1, 0x41, 0x42, 0x43, 0x44, 0x45);
-    const UINT codes[] = {0,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 25,
-                          26, 27, 29, 30, 35, 39, 41, 42, 100, 0x7FFFFFFF, 0x80000000,
-                          0xFFFFFFFF};
+    const UINT codes[] = {0,  10, 11, 12, 13,  14,         15,         16,        17, 18,
+                          19, 20, 21, 23, 24,  25,         26,         27,        29, 30,
+                          35, 39, 41, 42, 100, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
     for (UINT code : codes)
         EXPECT_EQ(0, plugin.send(code, 0x12345678, -1)) << "code " << code;
     EXPECT_EQ(0, plugin.send(PLUGIN_MSG_SETTINGS_CHANGED));
@@ -86,12 +86,12 @@ TEST_F(HostInterface, EnableSwitch) {
         LPARAM lParam;
         int answer;
     } const steps[] = {
-        {0, 99, 1},          // query: disabled after load of the module
-        {1, 0, 1},           // set 0
-        {1, 5, 6},           // stored unchanged, not reduced to 1
-        {0, 0, 6},           // query does not change it
-        {7, 1, 2},           // any non-zero wParam sets
-        {1, -1, 0},          // -1 + 1
+        {0, 99, 1},                                     // query: disabled after load of the module
+        {1, 0, 1},                                      // set 0
+        {1, 5, 6},                                      // stored unchanged, not reduced to 1
+        {0, 0, 6},                                      // query does not change it
+        {7, 1, 2},                                      // any non-zero wParam sets
+        {1, -1, 0},                                     // -1 + 1
         {1, 0x7FFFFFFF, static_cast<int>(0x80000000u)}, // wraps around
     };
     for (const Step& s : steps)
@@ -218,14 +218,13 @@ TEST_F(HotKeys, FirstMatchOnTheLowByteDecides) {
         float level;
         BOOL mute;
     } const cases[] = {
-        {0x41, 1, 0.52f, FALSE},  // up, not mute
+        {0x41, 1, 0.52f, FALSE},   // up, not mute
         {0x0241, 0, 0.52f, FALSE}, // above 255: never matches
-        {0x42, 1, 0.50f, FALSE},  // down, despite 0x08 in its modifier byte
-        {0x44, 1, 1.0f, FALSE},   // maximum
-        {0x43, 1, 0.0f, FALSE},   // minimum
-        {0x141, 0, 0.0f, FALSE},
-        {0x45, 0, 0.0f, FALSE},
-        {0, 0, 0.0f, FALSE},       // no hot key holds 0
+        {0x42, 1, 0.50f, FALSE},   // down, despite 0x08 in its modifier byte
+        {0x44, 1, 1.0f, FALSE},    // maximum
+        {0x43, 1, 0.0f, FALSE},    // minimum
+        {0x141, 0, 0.0f, FALSE},   {0x45, 0, 0.0f, FALSE},
+        {0, 0, 0.0f, FALSE}, // no hot key holds 0
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.answer, plugin.send(PLUGIN_MSG_HOTKEY, c.key)) << "key " << c.key;
@@ -285,7 +284,7 @@ TEST(PluginModule, EachLoadStartsClean) {
     EXPECT_EQ(1, plugin.send(PLUGIN_MSG_ENABLE));
     EXPECT_EQ(0, plugin.send(PLUGIN_MSG_HOTKEY, 0x4D));
     EXPECT_EQ(1, plugin.send(PLUGIN_MSG_HOTKEY, 0)); // every hot key is 0 after load
-    plugin.send(PLUGIN_MSG_START); // disabled: nothing opens
+    plugin.send(PLUGIN_MSG_START);                   // disabled: nothing opens
     EXPECT_EQ(1u, device.count("Create"));
 }
 

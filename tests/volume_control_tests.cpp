@@ -44,10 +44,9 @@ TEST_F(CoreAudioVolume, LevelActionsAndTheirBounds) {
         int key;
         float to;
     } const cases[] = {
-        {0.5f, KEY_UP, StepUp(0.5f)},  {0.5f, KEY_DOWN, StepDown(0.5f)},
-        {0.99f, KEY_UP, 1.0f},         {1.0f, KEY_UP, 1.0f},
-        {0.01f, KEY_DOWN, 0.0f},       {0.0f, KEY_DOWN, 0.0f},
-        {0.37f, KEY_MAX, 1.0f},        {0.37f, KEY_MIN, 0.0f},
+        {0.5f, KEY_UP, StepUp(0.5f)}, {0.5f, KEY_DOWN, StepDown(0.5f)}, {0.99f, KEY_UP, 1.0f},
+        {1.0f, KEY_UP, 1.0f},         {0.01f, KEY_DOWN, 0.0f},          {0.0f, KEY_DOWN, 0.0f},
+        {0.37f, KEY_MAX, 1.0f},       {0.37f, KEY_MIN, 0.0f},
     };
     startAt(0.5f);
     for (const Case& c : cases) {

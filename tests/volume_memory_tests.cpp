@@ -113,11 +113,10 @@ TEST_F(VolumeMemory, RestoredLevelsAreSetAsTheyAreEvenWhenRefused) {
         float after;
         bool restored;
     } const cases[] = {
-        {0, 0.0f, true},      // 0 counts
-        {5000, 0.5f, true},
-        {10000, 1.0f, true},
-        {10001, 0.6f, true},  // scalar above 1.0: the endpoint refuses, the line is still logged
-        {-1, 0.6f, false},    // a stop that could not read a level
+        {0, 0.0f, true}, // 0 counts
+        {5000, 0.5f, true},  {10000, 1.0f, true},
+        {10001, 0.6f, true}, // scalar above 1.0: the endpoint refuses, the line is still logged
+        {-1, 0.6f, false},   // a stop that could not read a level
     };
     s.configure(true, true);
     for (const Case& c : cases) {

@@ -169,7 +169,8 @@ TEST_F(MixerBackEnd, SwitchingSendsOneValuePerChannelAndItem) {
             if (on)
                 for (DWORD& value : values)
                     value = value ? 0 : 1;
-            EXPECT_EQ(values, mixer.writes[i].values) << "control " << e.id << (on ? " on" : " off");
+            EXPECT_EQ(values, mixer.writes[i].values)
+                << "control " << e.id << (on ? " on" : " off");
         }
     }
 }
@@ -183,7 +184,9 @@ TEST_F(MixerBackEnd, ALineWithoutChannelsReadsNothingAndWritesNothing) {
 }
 
 std::vector<std::pair<DWORD, DWORD>> g_sinkCalls;
-void Sink(DWORD level, DWORD user) { g_sinkCalls.emplace_back(level, user); }
+void Sink(DWORD level, DWORD user) {
+    g_sinkCalls.emplace_back(level, user);
+}
 
 TEST_F(MixerBackEnd, ControlChangeNotificationsReachTheSink) {
     mixer.channelLevels = {4242, 1};
@@ -254,7 +257,8 @@ DWORD ReadMute(HMIXER mixer, DWORD lineId) {
     details.cChannels = 1;
     details.cbDetails = sizeof value;
     details.paDetails = &value;
-    if (mixerGetControlDetailsA(reinterpret_cast<HMIXEROBJ>(mixer), &details, 0) != MMSYSERR_NOERROR)
+    if (mixerGetControlDetailsA(reinterpret_cast<HMIXEROBJ>(mixer), &details, 0) !=
+        MMSYSERR_NOERROR)
         return 98;
     return static_cast<DWORD>(value.fValue);
 }

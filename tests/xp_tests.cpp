@@ -38,8 +38,8 @@ TEST(BackEndChoice, AnUnusableMixerFailsTheStartAndStaysAttached) {
     s.stop();
     EXPECT_EQ((std::vector<std::string>{"Exit Volume Saved: -1"}), s.host.logLines);
     EXPECT_FALSE(ReadRememberedLevel("Volume", nullptr));
-    EXPECT_EQ(-1, static_cast<int>(GetPrivateProfileIntA("RntSave", "Volume", 7,
-                                                         IniPath().c_str())));
+    EXPECT_EQ(-1,
+              static_cast<int>(GetPrivateProfileIntA("RntSave", "Volume", 7, IniPath().c_str())));
     ForgetRememberedLevels();
 }
 
@@ -47,7 +47,7 @@ TEST(MixerStep, AmountIsAFiftiethRaisedToAMultipleOfTheSteps) {
     struct Case {
         DWORD min, max, steps, amount;
     } const cases[] = {
-        {0, 500, 1, 10}, {0, 500, 3, 12},   {0, 500, 500, 500}, {0, 49, 1, 0},
+        {0, 500, 1, 10}, {0, 500, 3, 12},       {0, 500, 500, 500}, {0, 49, 1, 0},
         {0, 500, 0, 10}, {0, 65535, 192, 1344}, {100, 600, 5, 10},
     };
     for (const Case& c : cases)
@@ -84,11 +84,11 @@ TEST_F(MixerController, StepsFollowTheWorkedExample) {
         int action;
         DWORD to;
     } const cases[] = {
-        {500, 1, 495, VOLUME_STEP_UP, 500},   {500, 1, 7, VOLUME_STEP_DOWN, 0},
-        {500, 1, 250, VOLUME_STEP_UP, 260},   {500, 3, 250, VOLUME_STEP_DOWN, 238},
-        {500, 500, 1, VOLUME_STEP_UP, 500},   {500, 500, 499, VOLUME_STEP_DOWN, 0},
-        {49, 1, 30, VOLUME_STEP_UP, 30},      {500, 0, 250, VOLUME_STEP_UP, 260},
-        {500, 1, 250, VOLUME_MAX, 500},       {500, 1, 250, VOLUME_MIN, 0},
+        {500, 1, 495, VOLUME_STEP_UP, 500}, {500, 1, 7, VOLUME_STEP_DOWN, 0},
+        {500, 1, 250, VOLUME_STEP_UP, 260}, {500, 3, 250, VOLUME_STEP_DOWN, 238},
+        {500, 500, 1, VOLUME_STEP_UP, 500}, {500, 500, 499, VOLUME_STEP_DOWN, 0},
+        {49, 1, 30, VOLUME_STEP_UP, 30},    {500, 0, 250, VOLUME_STEP_UP, 260},
+        {500, 1, 250, VOLUME_MAX, 500},     {500, 1, 250, VOLUME_MIN, 0},
     };
     for (const Case& c : cases) {
         mixer.maximum = c.max;

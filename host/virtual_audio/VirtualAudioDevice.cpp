@@ -12,7 +12,9 @@ namespace {
 
 VirtualAudioState g_state; // one device per process, as a real one is
 
-void Log(const char* call) { g_state.calls.emplace_back(call); }
+void Log(const char* call) {
+    g_state.calls.emplace_back(call);
+}
 
 // Reference counting shared by the three objects; every outstanding reference shows in state.
 template <typename Interface> class Counted : public Interface {
@@ -60,7 +62,8 @@ class Endpoint final : public Counted<IAudioEndpointVolume> {
     HRESULT STDMETHODCALLTYPE RegisterControlChangeNotify(IAudioEndpointVolumeCallback*) override {
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE UnregisterControlChangeNotify(IAudioEndpointVolumeCallback*) override {
+    HRESULT STDMETHODCALLTYPE
+    UnregisterControlChangeNotify(IAudioEndpointVolumeCallback*) override {
         return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE GetChannelCount(UINT* count) override {
@@ -237,7 +240,9 @@ VirtualAudioDevice::~VirtualAudioDevice() {
         CoRevokeClassObject(m_cookie);
 }
 
-VirtualAudioState& VirtualAudioDevice::state() { return g_state; }
+VirtualAudioState& VirtualAudioDevice::state() {
+    return g_state;
+}
 
 size_t VirtualAudioDevice::count(const std::string& call) const {
     size_t n = 0;

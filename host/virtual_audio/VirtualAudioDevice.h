@@ -15,15 +15,15 @@ struct VirtualAudioState {
     BOOL mute = FALSE;
 
     // Failures on demand.
-    bool failCreate = false;          // the class factory refuses
-    bool noDefaultEndpoint = false;   // GetDefaultAudioEndpoint answers "not found"
-    bool failActivate = false;        // IMMDevice::Activate refuses
-    bool failGetLevel = false;        // GetMasterVolumeLevelScalar fails
+    bool failCreate = false;        // the class factory refuses
+    bool noDefaultEndpoint = false; // GetDefaultAudioEndpoint answers "not found"
+    bool failActivate = false;      // IMMDevice::Activate refuses
+    bool failGetLevel = false;      // GetMasterVolumeLevelScalar fails
 
     // What clients did.
-    std::vector<std::string> calls;   // e.g. "Create", "GetDefaultAudioEndpoint", "SetMute(1)"
-    std::vector<float> levelsSet;     // every accepted SetMasterVolumeLevelScalar
-    long references = 0;              // outstanding references on enumerators, devices, endpoints
+    std::vector<std::string> calls; // e.g. "Create", "GetDefaultAudioEndpoint", "SetMute(1)"
+    std::vector<float> levelsSet;   // every accepted SetMasterVolumeLevelScalar
+    long references = 0;            // outstanding references on enumerators, devices, endpoints
     long objectsCreated = 0;
 };
 

@@ -6,9 +6,12 @@ FakeMixer* g_mixer = nullptr;
 const HMIXER kMixerHandle = reinterpret_cast<HMIXER>(0x4D58);
 const HWAVEOUT kWaveHandle = reinterpret_cast<HWAVEOUT>(0x5741);
 
-UINT WINAPI GetNumDevs() { return g_mixer->devices; }
+UINT WINAPI GetNumDevs() {
+    return g_mixer->devices;
+}
 
-MMRESULT WINAPI WaveOpen(LPHWAVEOUT out, UINT device, LPCWAVEFORMATEX, DWORD_PTR, DWORD_PTR, DWORD) {
+MMRESULT WINAPI WaveOpen(LPHWAVEOUT out, UINT device, LPCWAVEFORMATEX, DWORD_PTR, DWORD_PTR,
+                         DWORD) {
     g_mixer->openedWaveDevice = device;
     if (g_mixer->waveOpenResult != MMSYSERR_NOERROR)
         return g_mixer->waveOpenResult;
@@ -135,7 +138,9 @@ BOOL WINAPI DestroyWindowFake(HWND hwnd) {
 
 } // namespace
 
-FakeMixer::FakeMixer() { g_mixer = this; }
+FakeMixer::FakeMixer() {
+    g_mixer = this;
+}
 
 FakeMixer::~FakeMixer() {
     if (g_mixer == this)
@@ -143,9 +148,19 @@ FakeMixer::~FakeMixer() {
 }
 
 const MixerApi& FakeMixer::api() {
-    static const MixerApi table = {GetNumDevs,      WaveOpen,        WaveClose,   GetId,
-                                   Open,            Close,           GetLineInfo, GetLineControls,
-                                   GetDetails,      SetDetails,      RegisterClassFake,
-                                   CreateWindowFake, ::ShowWindow,   DestroyWindowFake};
+    static const MixerApi table = {GetNumDevs,
+                                   WaveOpen,
+                                   WaveClose,
+                                   GetId,
+                                   Open,
+                                   Close,
+                                   GetLineInfo,
+                                   GetLineControls,
+                                   GetDetails,
+                                   SetDetails,
+                                   RegisterClassFake,
+                                   CreateWindowFake,
+                                   ::ShowWindow,
+                                   DestroyWindowFake};
     return table;
 }

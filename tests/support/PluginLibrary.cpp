@@ -1,6 +1,8 @@
 #include "PluginLibrary.h"
 
-PluginLibrary::PluginLibrary(const std::string& path) : m_path(path) { load(); }
+PluginLibrary::PluginLibrary(const std::string& path) : m_path(path) {
+    load();
+}
 
 void PluginLibrary::reload() {
     unload();
@@ -14,7 +16,9 @@ void PluginLibrary::load() {
             reinterpret_cast<void*>(GetProcAddress(m_module, "hvxPlugInMsgHandler")));
 }
 
-PluginLibrary::~PluginLibrary() { unload(); }
+PluginLibrary::~PluginLibrary() {
+    unload();
+}
 
 void PluginLibrary::unload() {
     if (m_module)

@@ -6,14 +6,18 @@ namespace {
 RecordingHost* g_current = nullptr;
 }
 
-RecordingHost::RecordingHost() { g_current = this; }
+RecordingHost::RecordingHost() {
+    g_current = this;
+}
 
 RecordingHost::~RecordingHost() {
     if (g_current == this)
         g_current = nullptr;
 }
 
-HostCallbackProc RecordingHost::callback() { return &RecordingHost::Callback; }
+HostCallbackProc RecordingHost::callback() {
+    return &RecordingHost::Callback;
+}
 
 std::vector<std::string> RecordingHost::keysOf(int code) const {
     std::vector<std::string> keys;

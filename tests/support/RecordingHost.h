@@ -33,8 +33,8 @@ class RecordingHost {
     std::map<std::string, int> store; // key "Section/Entry"
     std::vector<RecordedRequest> requests;
     std::vector<std::string> logLines;
-    bool answerReads = true;    // false: leave every read request untouched
-    int callbackResult = 0;     // what the callback returns
+    bool answerReads = true;       // false: leave every read request untouched
+    int callbackResult = 0;        // what the callback returns
     bool scribbleReserved = false; // write garbage into the reserved bytes of every request
 
     std::vector<std::string> keysOf(int code) const;

@@ -1,0 +1,20 @@
+// The Windows hot key common control ("msctls_hotkey32").
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "Wnd.h"
+
+class CHotKeyCtrl : public CWnd {
+  public:
+    void SetHotKey(WORD wVirtualKeyCode, WORD wModifiers) {
+        SendMessageA(m_hWnd, HKM_SETHOTKEY, MAKEWORD(wVirtualKeyCode, wModifiers), 0);
+    }
+    DWORD GetHotKey() const {
+        return static_cast<DWORD>(SendMessageA(m_hWnd, HKM_GETHOTKEY, 0, 0));
+    }
+    void SetRules(WORD wInvalidComb, WORD wModifiers) {
+        SendMessageA(m_hWnd, HKM_SETRULES, wInvalidComb, MAKELPARAM(wModifiers, 0));
+    }
+};

@@ -1,0 +1,345 @@
+// The settings dialog, shown by the real DLL over a host window on the bench's display and
+// driven with real key and mouse input from a second thread.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "res/resource.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/PluginSession.h"
+
+namespace {
+
+const char kCaption[] = "Velkora Settings";
+
+// What a script running against the dialog found wrong; checked on the test thread.
+struct Findings {
+    std::vector<std::string> problems;
+    void check(bool ok, const std::string& what) {
+        if (!ok)
+            problems.push_back(what);
+    }
+};
+
+std::string Hex(unsigned value) {
+    std::ostringstream out;
+    out << "0x" << std::hex << value;
+    return out.str();
+}
+
+class SettingsDialog : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(plugin.loaded());
+        owner = CreateWindowExA(0, "STATIC", "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
+                                600, 400, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(nullptr, owner);
+        plugin.send(PLUGIN_MSG_SET_CALLBACK, WPARAM(host.callback()));
+    }
+    void TearDown() override {
+        plugin.unload();
+        DestroyWindow(owner);
+    }
+
+    void load(int enabled, int save, int up, int down, int min, int max, int mute) {
+        const char* keys[] = {"Enabled",  "Save",     "HKVolUp",  "HKVolDown",
+                              "HKVolMin", "HKVolMax", "HKVolMute"};
+        const int values[] = {enabled, save, up, down, min, max, mute};
+        for (int i = 0; i < 7; ++i)
+            host.store[std::string("VelkoraPlugIn/") + keys[i]] = values[i];
+        plugin.send(PLUGIN_MSG_LOAD_SETTINGS);
+    }
+
+    std::vector<int> saved() {
+        plugin.send(PLUGIN_MSG_SAVE_SETTINGS);
+        std::vector<int> values;
+        for (const char* key :
+             {"Enabled", "Save", "HKVolUp", "HKVolDown", "HKVolMin", "HKVolMax", "HKVolMute"})
+            values.push_back(host.store[std::string("VelkoraPlugIn/") + key]);
+        return values;
+    }
+
+    // Runs message 5 on this thread while the script drives the dialog from another one.
+    int configure(const std::function<void(DialogDriver&, Findings&)>& script,
+                  HWND ownerWindow = reinterpret_cast<HWND>(-2)) {
+        if (ownerWindow == reinterpret_cast<HWND>(-2))
+            ownerWindow = owner;
+        std::thread driver([&] {
+            DialogDriver d;
+            if (!d.waitForDialog(kCaption)) {
+                findings.problems.push_back("the dialog did not appear");
+                return;
+            }
+            script(d, findings);
+            // Whatever the script did, the dialog must end for the test to go on.
+            if (!d.waitUntil([&] { return !IsWindow(d.dialog); }, 3000)) {
+                findings.problems.push_back("the dialog was still open after the script");
+                PostMessageA(d.dialog, WM_COMMAND, IDCANCEL, 0);
+            }
+        });
+        int answer = plugin.send(PLUGIN_MSG_CONFIGURE, WPARAM(ownerWindow));
+        driver.join();
+        return answer;
+    }
+
+    void expectNoProblems() {
+        for (const std::string& p : findings.problems)
+            ADD_FAILURE() << p;
+    }
+
+    RecordingHost host;
+    PluginLibrary plugin;
+    HWND owner = nullptr;
+    Findings findings;
+};
+
+TEST_F(SettingsDialog, OkWithoutChangesMarksTheSettingsChanged) {
+    load(1, 1, 0x70, 0x71, 0x72, 0x73, 0x74);
+    int answer = configure([&](DialogDriver& d, Findings& f) {
+        f.check(d.focusId() == IDOK, "focus starts on OK, not " + std::to_string(d.focusId()));
+        f.check(!IsWindowEnabled(owner), "the owner is disabled while the dialog runs");
+        RECT dlg, own;
+        GetWindowRect(d.dialog, &dlg);
+        GetWindowRect(owner, &own);
+        int dx = (dlg.left + dlg.right) / 2 - (own.left + own.right) / 2;
+        int dy = (dlg.top + dlg.bottom) / 2 - (own.top + own.bottom) / 2;
+        f.check(dx * dx + dy * dy <= 4, "the dialog is centred over its owner");
+        d.key(VK_RETURN); // Enter on OK
+    });
+    expectNoProblems();
+    EXPECT_EQ(1, answer);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(1, plugin.send(PLUGIN_MSG_SETTINGS_CHANGED));
+    EXPECT_EQ((std::vector<int>{1, 1, 0x70, 0x71, 0x72, 0x73, 0x74}), saved());
+}
+
+TEST_F(SettingsDialog, CancelEscapeAndTheCloseBoxChangeNothing) {
+    load(0, 1, 0x70, 0, 0, 0, 0);
+    // The Cancel button, Escape on a button, Escape on a check box, the close box.
+    const std::function<void(DialogDriver&)> closes[] = {
+        [](DialogDriver& d) { d.click(GetDlgItem(d.dialog, IDCANCEL)); },
+        [](DialogDriver& d) { d.key(VK_ESCAPE); },
+        [](DialogDriver& d) {
+            d.key(VK_TAB);
+            d.key(VK_TAB);
+            d.waitForFocus(IDC_ENABLED);
+            d.key(VK_ESCAPE);
+        },
+        [](DialogDriver& d) { PostMessageA(d.dialog, WM_SYSCOMMAND, SC_CLOSE, 0); },
+    };
+    int round = 0;
+    for (const auto& close : closes) {
+        ++round;
+        int answer = configure([&](DialogDriver& d, Findings& f) {
+            // Edits that must not survive.
+            d.key(VK_TAB);
+            d.key(VK_TAB);
+            f.check(d.waitForFocus(IDC_ENABLED), "Tab reaches the enable box");
+            d.key(VK_SPACE);
+            f.check(d.waitUntil([&] { return IsDlgButtonChecked(d.dialog, IDC_ENABLED); }),
+                    "Space ticks the enable box");
+            d.key(VK_TAB);
+            f.check(d.waitForFocus(IDC_HKVOLUP), "Tab reaches the first field once enabled");
+            d.key('Q');
+            f.check(d.waitUntil([&] { return d.hotKey(IDC_HKVOLUP) == 'Q'; }), "Q typed");
+            d.click(GetDlgItem(d.dialog, IDC_SAVE));
+            f.check(d.waitUntil([&] { return !IsDlgButtonChecked(d.dialog, IDC_SAVE); }),
+                    "the remember box cleared");
+            d.key(VK_TAB); // from the remember box round to OK, a button
+            f.check(d.waitForFocus(IDOK), "Tab wraps round to OK");
+            close(d);
+        });
+        EXPECT_EQ(0, answer) << "way " << round;
+        expectNoProblems();
+        findings.problems.clear();
+        EXPECT_EQ(0, plugin.send(PLUGIN_MSG_SETTINGS_CHANGED)) << "way " << round;
+        EXPECT_EQ((std::vector<int>{0, 1, 0x70, 0, 0, 0, 0}), saved()) << "way " << round;
+    }
+}
+
+TEST_F(SettingsDialog, TheEnableBoxSwitchesTheFiveFieldsOnly) {
+    load(0, 0, 0x70, 0x71, 0x72, 0x73, 0x74);
+    const int fields[] = {IDC_HKVOLUP, IDC_HKVOLDOWN, IDC_HKVOLMAX, IDC_HKVOLMIN, IDC_HKVOLMUTE};
+    auto fieldsEnabled = [&](DialogDriver& d, bool enabled) {
+        for (int id : fields)
+            if ((IsWindowEnabled(GetDlgItem(d.dialog, id)) != FALSE) != enabled)
+                return false;
+        return true;
+    };
+    int answer = configure([&](DialogDriver& d, Findings& f) {
+        f.check(fieldsEnabled(d, false), "fields start disabled");
+        f.check(IsWindowEnabled(GetDlgItem(d.dialog, IDC_SAVE)), "the remember box is enabled");
+        d.click(GetDlgItem(d.dialog, IDC_ENABLED));
+        f.check(d.waitUntil([&] { return fieldsEnabled(d, true); }), "a tick enables them");
+        d.click(GetDlgItem(d.dialog, IDC_ENABLED));
+        f.check(d.waitUntil([&] { return fieldsEnabled(d, false); }), "clearing disables them");
+        f.check(IsWindowEnabled(GetDlgItem(d.dialog, IDC_SAVE)), "the remember box stays");
+        f.check(!IsDlgButtonChecked(d.dialog, IDC_SAVE), "the remember box keeps its state");
+        // Tab skips the disabled fields: from the enable box straight to the remember box.
+        d.key(VK_TAB);
+        f.check(d.waitForFocus(IDC_SAVE), "Tab skips disabled fields");
+        d.click(GetDlgItem(d.dialog, IDOK));
+    });
+    expectNoProblems();
+    EXPECT_EQ(1, answer);
+    // Disabled fields keep their values and return them.
+    EXPECT_EQ((std::vector<int>{0, 0, 0x70, 0x71, 0x72, 0x73, 0x74}), saved());
+}
+
+TEST_F(SettingsDialog, FieldsCaptureTheKeysADialogWouldTake) {
+    struct Press {
+        const char* name;
+        WORD vk;
+        bool extended;
+        WORD modifier; // held while pressing, 0 for none
+        WORD value;
+    } const presses[] = {
+        {"Backspace", VK_BACK, false, 0, 0x0008},
+        {"Enter", VK_RETURN, false, 0, 0x000D},
+        {"Escape", VK_ESCAPE, false, 0, 0x001B},
+        {"Space", VK_SPACE, false, 0, 0x0020},
+        {"keypad Delete", VK_DELETE, false, 0, 0x002E},
+        {"Delete", VK_DELETE, true, 0, 0x082E},
+        {"keypad Enter", VK_RETURN, true, 0, 0x080D},
+        {"Ctrl+Space", VK_SPACE, false, VK_CONTROL, 0x0020},
+        {"Ctrl+F5", VK_F5, false, VK_CONTROL, 0x0074},
+        {"Shift+A", 'A', false, VK_SHIFT, 0x0041},
+        {"F9", VK_F9, false, 0, 0x0078},
+    };
+    load(1, 0, 0, 0, 0, 0, 0);
+    int answer = configure([&](DialogDriver& d, Findings& f) {
+        d.click(GetDlgItem(d.dialog, IDC_HKVOLUP));
+        f.check(d.waitForFocus(IDC_HKVOLUP), "a click focuses the field");
+        for (const Press& p : presses) {
+            // A different key first, so that every press is seen to change the value.
+            d.key(VK_F2);
+            d.waitUntil([&] { return d.hotKey(IDC_HKVOLUP) == 0x71; });
+            if (p.modifier)
+                d.keyWith(p.modifier, p.vk);
+            else
+                d.key(p.vk, p.extended);
+            f.check(d.waitUntil([&] { return d.hotKey(IDC_HKVOLUP) == p.value; }),
+                    std::string(p.name) + " gives " + Hex(p.value) + ", not " +
+                        Hex(d.hotKey(IDC_HKVOLUP)));
+            f.check(IsWindow(d.dialog) && d.focusId() == IDC_HKVOLUP,
+                    std::string(p.name) + " leaves the dialog open with the focus in the field");
+        }
+        d.click(GetDlgItem(d.dialog, IDOK));
+    });
+    expectNoProblems();
+    EXPECT_EQ(1, answer);
+    EXPECT_EQ(0x0078, saved()[2]);
+}
+
+TEST_F(SettingsDialog, TabOrderAndTabInsideTheFields) {
+    load(1, 0, 0, 0, 0, 0, 0);
+    int answer = configure([&](DialogDriver& d, Findings& f) {
+        const int order[] = {IDOK,         IDCANCEL,     IDC_ENABLED,   IDC_HKVOLUP, IDC_HKVOLDOWN,
+                             IDC_HKVOLMAX, IDC_HKVOLMIN, IDC_HKVOLMUTE, IDC_SAVE};
+        f.check(d.focusId() == IDOK, "focus starts on OK");
+        for (size_t i = 1; i < sizeof order / sizeof *order; ++i) {
+            d.key(VK_TAB);
+            f.check(d.waitForFocus(order[i]), "Tab moves to " + std::to_string(order[i]) +
+                                                  ", not " + std::to_string(d.focusId()));
+        }
+        // Shift+Tab in a field also moves forwards, and changes no value.
+        d.click(GetDlgItem(d.dialog, IDC_HKVOLDOWN));
+        d.waitForFocus(IDC_HKVOLDOWN);
+        d.keyWith(VK_SHIFT, VK_TAB);
+        f.check(d.waitForFocus(IDC_HKVOLMAX), "Shift+Tab in a field moves forwards");
+        f.check(d.hotKey(IDC_HKVOLDOWN) == 0, "Tab leaves the value alone");
+        d.click(GetDlgItem(d.dialog, IDOK));
+    });
+    expectNoProblems();
+    EXPECT_EQ(1, answer);
+    EXPECT_EQ((std::vector<int>{1, 0, 0, 0, 0, 0, 0}), saved());
+}
+
+TEST_F(SettingsDialog, LoadedValuesWithModifiersComeBackUnchanged) {
+    load(7, 3, 0x0641, 0x0842, 0x12340043, 0, 0x74);
+    int answer = configure([&](DialogDriver& d, Findings& f) {
+        f.check(d.hotKey(IDC_HKVOLUP) == 0x0641, "Ctrl+Alt+A is shown with its modifiers");
+        f.check(d.hotKey(IDC_HKVOLDOWN) == 0x0842, "the extended flag is shown");
+        f.check(!IsDlgButtonChecked(d.dialog, IDC_ENABLED), "an enable value of 7 shows clear");
+        f.check(!IsDlgButtonChecked(d.dialog, IDC_SAVE), "a remember value of 3 shows clear");
+        d.click(GetDlgItem(d.dialog, IDC_SAVE));
+        d.waitUntil([&] { return IsDlgButtonChecked(d.dialog, IDC_SAVE) == BST_CHECKED; });
+        d.click(GetDlgItem(d.dialog, IDOK));
+    });
+    expectNoProblems();
+    EXPECT_EQ(1, answer);
+    // Switches come back as 0 or 1; the upper bits of a loaded value do not survive the field.
+    EXPECT_EQ((std::vector<int>{0, 1, 0x0641, 0x0842, 0x0043, 0, 0x74}), saved());
+}
+
+TEST_F(SettingsDialog, ANullOwnerStillOpensTheDialog) {
+    load(1, 0, 0, 0, 0, 0, 0);
+    int answer = configure([&](DialogDriver& d, Findings&) { d.key(VK_RETURN); }, nullptr);
+    expectNoProblems();
+    EXPECT_EQ(1, answer);
+}
+
+// A dialog template whose one control has a class that does not exist: the dialog manager
+// cannot create it, as with any template that cannot be loaded.
+std::vector<WORD> UncreatableTemplate() {
+    std::vector<WORD> t;
+    auto dword = [&](DWORD v) {
+        t.push_back(LOWORD(v));
+        t.push_back(HIWORD(v));
+    };
+    auto text = [&](const wchar_t* s) {
+        do
+            t.push_back(*s);
+        while (*s++);
+    };
+    dword(WS_POPUP | WS_CAPTION); // style
+    dword(0);                     // extended style
+    t.push_back(1);               // one control
+    for (int i = 0; i < 4; ++i)
+        t.push_back(10); // x, y, cx, cy
+    t.push_back(0);      // no menu
+    t.push_back(0);      // the dialog class
+    text(L"Broken");
+    if (t.size() % 2)
+        t.push_back(0); // controls start on a DWORD boundary
+    dword(WS_CHILD | WS_VISIBLE);
+    dword(0);
+    for (int i = 0; i < 4; ++i)
+        t.push_back(5);
+    t.push_back(1); // id
+    text(L"NoSuchWindowClass");
+    text(L"");
+    t.push_back(0); // no creation data
+    return t;
+}
+
+TEST(SettingsDialogResource, ADialogThatCannotBeCreatedAnswersZero) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    std::string copy = std::string(temp) + "VelkoraBrokenDialog.kpl";
+    ASSERT_TRUE(CopyFileA(PluginPath().c_str(), copy.c_str(), FALSE));
+    std::vector<WORD> broken = UncreatableTemplate();
+    HANDLE update = BeginUpdateResourceA(copy.c_str(), FALSE);
+    ASSERT_NE(nullptr, update);
+    ASSERT_TRUE(UpdateResourceA(update, RT_DIALOG, MAKEINTRESOURCEA(IDD_SETTINGS),
+                                MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), broken.data(),
+                                static_cast<DWORD>(broken.size() * sizeof(WORD))));
+    ASSERT_TRUE(EndUpdateResourceA(update, FALSE));
+    {
+        RecordingHost host;
+        PluginLibrary plugin(copy);
+        ASSERT_TRUE(plugin.loaded());
+        plugin.send(PLUGIN_MSG_ENABLE, 1, 1);
+        EXPECT_EQ(0, plugin.send(PLUGIN_MSG_CONFIGURE, 0));
+        EXPECT_EQ(0, plugin.send(PLUGIN_MSG_SETTINGS_CHANGED));
+        EXPECT_EQ(2, plugin.send(PLUGIN_MSG_ENABLE));
+    }
+    DeleteFileA(copy.c_str());
+}
+
+} // namespace
