@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb xauth
     pulseaudio pulseaudio-utils xdotool imagemagick
-    cmake ninja-build googletest zip
+    cmake ninja-build googletest
 )
 
 missing=()

@@ -1,0 +1,41 @@
+// The host's part: one plug-in, its settings store, and the commands a user gives.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "HostStore.h"
+#include "PluginModule.h"
+
+class HostSession {
+  public:
+    HostSession(const std::string& defaultPlugin, const std::string& settingsPath);
+
+    // Runs one command line; prints what it did. False when the command failed.
+    bool execute(const std::string& line);
+
+    static std::string help();
+
+  private:
+    bool load(const std::vector<std::string>& args);
+    bool describe();
+    bool enable(const std::vector<std::string>& args);
+    bool set(const std::vector<std::string>& args);
+    bool configure();
+    bool changed();
+    bool save();
+    bool start();
+    bool stop();
+    bool key(const std::vector<std::string>& args);
+    bool listen(const std::vector<std::string>& args);
+    bool unload();
+    bool settings();
+    bool requireLoaded(const char* command);
+
+    std::string m_defaultPlugin;
+    HostStore m_store;
+    PluginModule m_plugin;
+};
+
+// Splits a script into command lines: by newlines and ';', without '#' comments.
+std::vector<std::string> SplitCommands(const std::string& script);

@@ -1,0 +1,213 @@
+// velkora-host: loads a plug-in of the message protocol and plays the host's part, from the
+// command line, a script file or commands typed in.
+#include <windows.h>
+#include <objbase.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "HostSession.h"
+#include "virtual_audio/VirtualAudioDevice.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: velkora-host [options] [-c \"CMD; CMD; ...\" | --script FILE]\n"
+    "  --plugin PATH        the plug-in to load (default: Velkora.kpl beside this program)\n"
+    "  --settings PATH      the host's settings file (default: velkora-host.ini beside it)\n"
+    "  --audio system|virtual   the machine's output device, or a virtual one that keeps\n"
+    "                       its level in --audio-state (default: system on Windows,\n"
+    "                       virtual under Wine)\n"
+    "  --audio-state PATH   (default: velkora-virtual-audio.ini beside this program)\n"
+    "Without -c or --script, commands are read from standard input.\n";
+
+std::string ProgramFolder() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path);
+    return folder.substr(0, folder.find_last_of("\\/") + 1);
+}
+
+// Wine answers to a function of its own in ntdll; Windows has none.
+bool RunningUnderWine() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+// The virtual output device, its level kept in a small file between runs.
+class VirtualAudio {
+  public:
+    explicit VirtualAudio(const std::string& statePath) : m_path(statePath) {
+        VirtualAudioState& state = m_device.state();
+        int level =
+            static_cast<int>(GetPrivateProfileIntA("Device", "Level", 5000, m_path.c_str()));
+        if (level < 0 || level > 10000)
+            level = 5000;
+        state.level = static_cast<float>(level) / 10000.0f;
+        state.mute = GetPrivateProfileIntA("Device", "Muted", 0, m_path.c_str()) ? TRUE : FALSE;
+    }
+    ~VirtualAudio() {
+        VirtualAudioState& state = m_device.state();
+        char text[16];
+        volatile float product = state.level * 10000.0f + 0.5f;
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(product));
+        WritePrivateProfileStringA("Device", "Level", text, m_path.c_str());
+        WritePrivateProfileStringA("Device", "Muted", state.mute ? "1" : "0", m_path.c_str());
+    }
+    bool ok() const { return m_device.registered(); }
+
+  private:
+    std::string m_path;
+    VirtualAudioDevice m_device;
+};
+
+struct Options {
+    std::string plugin;
+    std::string settings;
+    std::string audio;
+    std::string audioState;
+    std::string commands;
+    std::string script;
+    bool haveCommands = false;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
+    std::string folder = ProgramFolder();
+    options.plugin = folder + "Velkora.kpl";
+    options.settings = folder + "velkora-host.ini";
+    options.audioState = folder + "velkora-virtual-audio.ini";
+    options.audio = RunningUnderWine() ? "virtual" : "system";
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        if (arg == "--plugin") {
+            if (!value(options.plugin))
+                return false;
+        } else if (arg == "--settings") {
+            if (!value(options.settings))
+                return false;
+        } else if (arg == "--audio") {
+            if (!value(options.audio))
+                return false;
+            if (options.audio != "system" && options.audio != "virtual") {
+                error = "--audio is system or virtual";
+                return false;
+            }
+        } else if (arg == "--audio-state") {
+            if (!value(options.audioState))
+                return false;
+        } else if (arg == "-c") {
+            if (!value(options.commands))
+                return false;
+            options.haveCommands = true;
+        } else if (arg == "--script") {
+            if (!value(options.script))
+                return false;
+        } else if (arg == "-h" || arg == "--help") {
+            error.clear();
+            return false;
+        } else {
+            error = "unknown option " + arg;
+            return false;
+        }
+    }
+    return true;
+}
+
+class ComApartment {
+  public:
+    ComApartment() : m_hr(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ~ComApartment() {
+        if (SUCCEEDED(m_hr))
+            CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+    bool ok() const { return SUCCEEDED(m_hr); }
+
+  private:
+    HRESULT m_hr;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!ParseOptions(argc, argv, options, error)) {
+        if (!error.empty())
+            std::fprintf(stderr, "velkora-host: %s\n", error.c_str());
+        std::fprintf(stderr, "%s", kUsage);
+        return error.empty() ? 0 : 2;
+    }
+
+    // A host initialises COM on the thread that calls the plug-in before it starts it.
+    ComApartment com;
+    if (!com.ok()) {
+        std::fprintf(stderr, "velkora-host: cannot initialise COM\n");
+        return 1;
+    }
+    std::unique_ptr<VirtualAudio> virtualAudio;
+    if (options.audio == "virtual") {
+        virtualAudio = std::make_unique<VirtualAudio>(options.audioState);
+        if (!virtualAudio->ok()) {
+            std::fprintf(stderr, "velkora-host: cannot register the virtual audio device\n");
+            return 1;
+        }
+        std::printf("audio: the virtual output device (level kept in %s)\n",
+                    options.audioState.c_str());
+    } else {
+        std::printf("audio: the system's default output device\n");
+    }
+
+    int status = 0;
+    {
+        HostSession session(options.plugin, options.settings);
+        if (options.haveCommands || !options.script.empty()) {
+            std::string text = options.commands;
+            if (!options.script.empty()) {
+                std::ifstream file(options.script);
+                if (!file) {
+                    std::printf("error: no such script: %s\n", options.script.c_str());
+                    return 1;
+                }
+                std::stringstream content;
+                content << file.rdbuf();
+                text = content.str();
+            }
+            for (const std::string& command : SplitCommands(text)) {
+                if (!session.execute(command)) {
+                    status = 1;
+                    break; // a script stops at its first failure
+                }
+            }
+        } else {
+            bool console = GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_CHAR;
+            if (console)
+                std::printf("Type 'help' for the commands, 'quit' to leave.\n");
+            for (std::string line;;) {
+                if (console) {
+                    std::printf("velkora> ");
+                    std::fflush(stdout);
+                }
+                if (!std::getline(std::cin, line) || line == "quit" || line == "exit")
+                    break;
+                for (const std::string& command : SplitCommands(line))
+                    if (!session.execute(command))
+                        status = 1;
+            }
+        }
+    } // the plug-in unloads here, before the virtual device and COM go
+    return status;
+}
