@@ -74,9 +74,13 @@ std::vector<std::string> SplitCommands(const std::string& script) {
         if (hash != std::string::npos)
             line.erase(hash);
         std::istringstream parts(line);
-        for (std::string part; std::getline(parts, part, ';');)
-            if (!Words(part).empty())
-                commands.push_back(part);
+        for (std::string part; std::getline(parts, part, ';');) {
+            size_t first = part.find_first_not_of(" \t\r");
+            if (first == std::string::npos)
+                continue;
+            size_t last = part.find_last_not_of(" \t\r");
+            commands.push_back(part.substr(first, last - first + 1));
+        }
     }
     return commands;
 }

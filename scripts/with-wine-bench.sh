@@ -71,6 +71,8 @@ if [ ! -f "$WINEPREFIX/.velkora-ready" ]; then
     for exe in velkora_xp_tests.exe velkora-host-xp.exe; do
         wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$exe" /v Version /d winxp /f >/dev/null 2>&1
     done
+    # No window manager runs on the bench's display: Wine draws the window frames itself.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
     touch "$WINEPREFIX/.velkora-ready"
 fi
 # Start Wine's background services now, away from the command's output: services started by a

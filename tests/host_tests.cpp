@@ -1,0 +1,239 @@
+// velkora-host as a user runs it: a child process with its own settings and audio state files,
+// its output read back.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "tests/support/PluginSession.h"
+
+namespace {
+
+class TempFiles {
+  public:
+    TempFiles() {
+        char temp[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, temp);
+        settings = std::string(temp) + "velkora-host-test.ini";
+        audio = std::string(temp) + "velkora-host-test-audio.ini";
+        clear();
+    }
+    ~TempFiles() { clear(); }
+    void clear() {
+        DeleteFileA(settings.c_str());
+        DeleteFileA(audio.c_str());
+        ForgetRememberedLevels();
+    }
+    std::string settings, audio;
+};
+
+// A running velkora-host whose output is collected as it comes.
+class HostProcess {
+  public:
+    HostProcess(const std::string& arguments, const TempFiles& files) {
+        SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+        HANDLE write = nullptr;
+        CreatePipe(&m_read, &write, &sa, 0);
+        SetHandleInformation(m_read, HANDLE_FLAG_INHERIT, 0);
+        std::string command = "\"" + ProgramFolder() + "..\\velkora-host.exe\" --audio virtual" +
+                              " --settings \"" + files.settings + "\" --audio-state \"" +
+                              files.audio + "\" " + arguments;
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdOutput = write;
+        si.hStdError = write;
+        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        // Detached: no console of its own, whose process would hold the pipe open.
+        m_started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, DETACHED_PROCESS,
+                                   nullptr, nullptr, &si, &m_process);
+        CloseHandle(write);
+        m_reader = CreateThread(nullptr, 0, &HostProcess::ReadLoop, this, 0, nullptr);
+    }
+    ~HostProcess() {
+        if (m_started) {
+            WaitForSingleObject(m_process.hProcess, 30000);
+            CloseHandle(m_process.hThread);
+            CloseHandle(m_process.hProcess);
+        }
+        // Should anything else still hold the pipe's other end, stop reading all the same.
+        if (WaitForSingleObject(m_reader, 5000) == WAIT_TIMEOUT)
+            CancelSynchronousIo(m_reader);
+        WaitForSingleObject(m_reader, INFINITE);
+        CloseHandle(m_reader);
+        CloseHandle(m_read);
+    }
+
+    DWORD wait() {
+        if (!m_started)
+            return 0xFFFFFFFF;
+        WaitForSingleObject(m_process.hProcess, 60000);
+        DWORD code = 0xFFFFFFFF;
+        GetExitCodeProcess(m_process.hProcess, &code);
+        return code;
+    }
+    std::string output() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_output;
+    }
+    bool waitForOutput(const std::string& text, DWORD timeoutMs = 15000) {
+        DWORD start = GetTickCount();
+        while (GetTickCount() - start < timeoutMs) {
+            if (output().find(text) != std::string::npos)
+                return true;
+            Sleep(20);
+        }
+        return false;
+    }
+
+  private:
+    static DWORD WINAPI ReadLoop(void* context) {
+        auto* self = static_cast<HostProcess*>(context);
+        char buffer[512];
+        DWORD got = 0;
+        while (ReadFile(self->m_read, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+            std::lock_guard<std::mutex> lock(self->m_mutex);
+            self->m_output.append(buffer, got);
+        }
+        return 0;
+    }
+
+    HANDLE m_read = nullptr;
+    PROCESS_INFORMATION m_process = {};
+    bool m_started = false;
+    std::mutex m_mutex;
+    std::string m_output;
+    HANDLE m_reader = nullptr;
+};
+
+struct HostRun {
+    DWORD code;
+    std::string output;
+};
+
+HostRun RunHost(const std::string& arguments, const TempFiles& files) {
+    HostProcess host(arguments, files);
+    DWORD code = host.wait();
+    return {code, host.output()};
+}
+
+void ExpectLines(const std::string& output, const std::vector<std::string>& lines) {
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        size_t found = output.find(line, at);
+        EXPECT_NE(std::string::npos, found) << "missing, or out of order: " << line << "\n"
+                                            << output;
+        if (found != std::string::npos)
+            at = found + line.size();
+    }
+}
+
+const char kSetup[] = "load; set Enabled on; set HKVolUp F9; set HKVolDown F10; "
+                      "set HKVolMax F11; set HKVolMin F12; set HKVolMute Pause";
+
+TEST(Host, ScriptedSessionPrintsEveryStep) {
+    TempFiles files;
+    HostRun run = RunHost(std::string("-c \"") + kSetup +
+                              "; describe; volume; start; key up; key down; key max; key min; "
+                              "key mute; key mute; key A; stop; unload\"",
+                          files);
+    EXPECT_EQ(0u, run.code) << run.output;
+    ExpectLines(run.output, {
+                                "audio: the virtual output device",
+                                "description: Velkora v1.3.0",
+                                "master volume: 50% (level 5000), sound on",
+                                "started",
+                                "key F9: hot key; master volume: 52% (level 5200), sound on",
+                                // 0.52f - 0.02f is just under 0.5 in single precision
+                                "key F10: hot key; master volume: 50% (level 4999), sound on",
+                                "key F11: hot key; master volume: 100% (level 10000)",
+                                "key F12: hot key; master volume: 0% (level 0), sound on",
+                                "key Pause: hot key; master volume: 0% (level 0), muted",
+                                "key Pause: hot key; master volume: 0% (level 0), sound on",
+                                "key A: no hot key",
+                                "stopped",
+                                "unloaded",
+                            });
+}
+
+TEST(Host, TheStoreKeepsSettingsAndTheDeviceItsLevelAcrossRuns) {
+    TempFiles files;
+    HostRun first =
+        RunHost(std::string("-c \"") + kSetup + "; set Save on; start; key max; stop\"", files);
+    ASSERT_EQ(0u, first.code) << first.output;
+    EXPECT_EQ(120u, GetPrivateProfileIntA("VelkoraPlugIn", "HKVolUp", 0, files.settings.c_str()));
+    EXPECT_EQ(1u, GetPrivateProfileIntA("VelkoraPlugIn", "Save", 0, files.settings.c_str()));
+    ExpectLines(first.output,
+                {"[Velkora Plugin] Volume Saved: 5000", "[Velkora Plugin] Exit Volume Saved: 10000",
+                 "[Velkora Plugin] Exit Volume Restored: 5000"});
+
+    // The settings come from the store alone now, and the remembered level is put back.
+    HostRun second = RunHost("-c \"load; settings; start; volume; stop; volume\"", files);
+    ASSERT_EQ(0u, second.code) << second.output;
+    ExpectLines(second.output,
+                {"HKVolUp = F9", "HKVolMute = Pause", "[Velkora Plugin] Volume Restored: 10000",
+                 "master volume: 100% (level 10000)", "master volume: 50% (level 5000)"});
+    // Log lines carry a time stamp.
+    EXPECT_NE(std::string::npos, second.output.find("] [Velkora Plugin] Volume Saved: 5000"));
+}
+
+TEST(Host, SavesOnlyWhatChanged) {
+    TempFiles files;
+    HostRun run = RunHost("-c \"load; enable on; changed; save\"", files);
+    EXPECT_EQ(0u, run.code);
+    ExpectLines(run.output, {"plug-in enabled", "settings unchanged", "nothing to save"});
+    EXPECT_EQ(0xFFFFFFFFu, GetFileAttributesA(files.settings.c_str())); // nothing was written
+}
+
+TEST(Host, FailuresAreNamedAndEndTheScript) {
+    struct Case {
+        std::string arguments;
+        std::string message;
+    } const cases[] = {
+        {"-c \"load; frobnicate; describe\"", "error: unknown command 'frobnicate'"},
+        {"-c \"load Z:\\no\\such\\plugin.kpl\"", "error: no such file: Z:\\no\\such\\plugin.kpl"},
+        {"-c \"load " + ProgramFolder() + "product_max.dll\"",
+         "is not a plug-in: it has no export hvxPlugInMsgHandler"},
+        {"-c \"start\"", "error: start: no plug-in is loaded"},
+        {"-c \"load; key NoSuchKey\"", "error: key: unknown key 'NoSuchKey'"},
+        {"-c \"set HKVolUp\"", "error: set: say a setting and a value"},
+        {"--script Z:\\no\\such\\script.txt", "error: no such script"},
+    };
+    TempFiles files;
+    for (const Case& c : cases) {
+        HostRun run = RunHost(c.arguments, files);
+        EXPECT_EQ(1u, run.code) << c.arguments << "\n" << run.output;
+        EXPECT_NE(std::string::npos, run.output.find(c.message)) << run.output;
+        EXPECT_EQ(std::string::npos, run.output.find("description:")) << "went on after a failure";
+    }
+    HostRun usage = RunHost("--audio loud", files);
+    EXPECT_EQ(2u, usage.code);
+    EXPECT_NE(std::string::npos, usage.output.find("usage: velkora-host"));
+}
+
+void PressKey(WORD vk) {
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[1].ki.wVk = vk;
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof(INPUT));
+}
+
+TEST(Host, ListenReportsRealKeyPressesUntilTheStopKey) {
+    TempFiles files;
+    HostProcess host(std::string("-c \"") + kSetup + "; start; listen Escape 20; volume; stop\"",
+                     files);
+    ASSERT_TRUE(host.waitForOutput("listening until Escape")) << host.output();
+    Sleep(300); // the hook goes in right after the line is printed
+    PressKey(VK_F11);
+    ASSERT_TRUE(host.waitForOutput("key F11: hot key; master volume: 100%")) << host.output();
+    PressKey(VK_F10);
+    ASSERT_TRUE(host.waitForOutput("key F10: hot key; master volume: 98%")) << host.output();
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(0u, host.wait());
+    ExpectLines(host.output(), {"> volume", "master volume: 98%", "stopped"});
+}
+
+} // namespace
