@@ -58,10 +58,7 @@ class HostProcess {
             CloseHandle(m_process.hThread);
             CloseHandle(m_process.hProcess);
         }
-        // Should anything else still hold the pipe's other end, stop reading all the same.
-        if (WaitForSingleObject(m_reader, 5000) == WAIT_TIMEOUT)
-            CancelSynchronousIo(m_reader);
-        WaitForSingleObject(m_reader, INFINITE);
+        finishReading();
         CloseHandle(m_reader);
         CloseHandle(m_read);
     }
@@ -72,6 +69,7 @@ class HostProcess {
         WaitForSingleObject(m_process.hProcess, 60000);
         DWORD code = 0xFFFFFFFF;
         GetExitCodeProcess(m_process.hProcess, &code);
+        finishReading(); // what the program wrote last may still be in the pipe
         return code;
     }
     std::string output() {
@@ -89,6 +87,14 @@ class HostProcess {
     }
 
   private:
+    // Waits for the reader to reach the pipe's end. Should anything else still hold the
+    // pipe's other end, it stops reading all the same.
+    void finishReading() {
+        if (WaitForSingleObject(m_reader, 5000) == WAIT_TIMEOUT)
+            CancelSynchronousIo(m_reader);
+        WaitForSingleObject(m_reader, INFINITE);
+    }
+
     static DWORD WINAPI ReadLoop(void* context) {
         auto* self = static_cast<HostProcess*>(context);
         char buffer[512];

@@ -74,14 +74,17 @@ class Endpoint final : public Counted<IAudioEndpointVolume> {
     }
     HRESULT STDMETHODCALLTYPE SetMasterVolumeLevel(float, LPCGUID) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetMasterVolumeLevelScalar(float level, LPCGUID) override {
-        char call[64];
-        std::snprintf(call, sizeof call, "SetMasterVolumeLevelScalar(%.7g)", level);
-        Log(call);
+        if (g_state.record) {
+            char call[64];
+            std::snprintf(call, sizeof call, "SetMasterVolumeLevelScalar(%.7g)", level);
+            Log(call);
+        }
         // As on Windows: a scalar outside 0..1 is refused and the level stays.
         if (!(level >= 0.0f && level <= 1.0f))
             return E_INVALIDARG;
         g_state.level = level;
-        g_state.levelsSet.push_back(level);
+        if (g_state.record)
+            g_state.levelsSet.push_back(level);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetMasterVolumeLevel(float*) override { return E_NOTIMPL; }
@@ -165,9 +168,11 @@ class Enumerator final : public Counted<IMMDeviceEnumerator> {
     }
     HRESULT STDMETHODCALLTYPE GetDefaultAudioEndpoint(EDataFlow flow, ERole role,
                                                       IMMDevice** device) override {
-        char call[64];
-        std::snprintf(call, sizeof call, "GetDefaultAudioEndpoint(%d,%d)", flow, role);
-        Log(call);
+        if (g_state.record) {
+            char call[64];
+            std::snprintf(call, sizeof call, "GetDefaultAudioEndpoint(%d,%d)", flow, role);
+            Log(call);
+        }
         if (!device)
             return E_POINTER;
         *device = nullptr;

@@ -20,7 +20,8 @@ struct VirtualAudioState {
     bool failActivate = false;      // IMMDevice::Activate refuses
     bool failGetLevel = false;      // GetMasterVolumeLevelScalar fails
 
-    // What clients did.
+    // What clients did; recorded only while `record` is on (benchmarks and soaks turn it off).
+    bool record = true;
     std::vector<std::string> calls; // e.g. "Create", "GetDefaultAudioEndpoint", "SetMute(1)"
     std::vector<float> levelsSet;   // every accepted SetMasterVolumeLevelScalar
     long references = 0;            // outstanding references on enumerators, devices, endpoints

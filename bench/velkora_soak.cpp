@@ -1,0 +1,92 @@
+// A bounded soak of Velkora.kpl: start/stop cycles, hot keys and load/unload cycles, with the
+// process's handles, GDI and USER objects and private bytes before and after each.
+#include <windows.h>
+#include <objbase.h>
+
+#include <cstdio>
+
+#include "BenchSupport.h"
+#include "PluginUnderTest.h"
+#include "host/virtual_audio/VirtualAudioDevice.h"
+
+namespace {
+
+bool Report(const char* what, const ProcessFigures& before, const ProcessFigures& after,
+            double seconds) {
+    long handles = static_cast<long>(after.handles) - static_cast<long>(before.handles);
+    long gdi = static_cast<long>(after.gdiObjects) - static_cast<long>(before.gdiObjects);
+    long user = static_cast<long>(after.userObjects) - static_cast<long>(before.userObjects);
+    long long bytes =
+        static_cast<long long>(after.privateBytes) - static_cast<long long>(before.privateBytes);
+    std::printf("| %-34s | %7.1f s | %4lu -> %4lu (%+ld) | %3lu -> %3lu (%+ld) | %3lu -> %3lu "
+                "(%+ld) | %+9lld |\n",
+                what, seconds, before.handles, after.handles, handles, before.gdiObjects,
+                after.gdiObjects, gdi, before.userObjects, after.userObjects, user, bytes);
+    return handles == 0 && gdi == 0 && user == 0;
+}
+
+} // namespace
+
+int main() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    VirtualAudioDevice device;
+    device.state().record = false;
+    std::string pluginPath = ProgramFolder() + "..\\Velkora.kpl";
+    bool clean = true;
+
+    std::printf("| %-34s | %9s | %-18s | %-17s | %-17s | %-9s |\n", "soak", "time", "handles",
+                "GDI objects", "USER objects", "private bytes");
+    std::printf("|---|---|---|---|---|---|\n");
+    {
+        LoadedPlugin plugin(pluginPath);
+        if (!plugin.send) {
+            std::printf("cannot load %s\n", pluginPath.c_str());
+            return 1;
+        }
+        BenchSettings::save = 1;
+        plugin.configure();
+        // Warm up: the platform's one-time allocations are not the plug-in's growth.
+        for (int i = 0; i < 100; ++i) {
+            plugin.send(PLUGIN_MSG_START, 0, 0);
+            plugin.send(PLUGIN_MSG_STOP, 0, 0);
+        }
+        ProcessFigures before = MeasureProcess();
+        double start = Seconds();
+        for (int i = 0; i < 10000; ++i) {
+            plugin.send(PLUGIN_MSG_START, 0, 0);
+            plugin.send(PLUGIN_MSG_HOTKEY, 0x70 + (i % 5), 0);
+            plugin.send(PLUGIN_MSG_STOP, 0, 0);
+        }
+        clean &=
+            Report("10,000 start/stop, remember on", before, MeasureProcess(), Seconds() - start);
+
+        plugin.send(PLUGIN_MSG_START, 0, 0);
+        before = MeasureProcess();
+        start = Seconds();
+        for (int i = 0; i < 1000000; ++i)
+            plugin.send(PLUGIN_MSG_HOTKEY, 0x70 + (i % 5), 0);
+        clean &= Report("1,000,000 hot keys", before, MeasureProcess(), Seconds() - start);
+        plugin.send(PLUGIN_MSG_STOP, 0, 0);
+    }
+    {
+        for (int i = 0; i < 20; ++i) {
+            LoadedPlugin warm(pluginPath);
+        }
+        ProcessFigures before = MeasureProcess();
+        double start = Seconds();
+        for (int i = 0; i < 1000; ++i) {
+            LoadedPlugin plugin(pluginPath);
+            plugin.configure();
+            plugin.send(PLUGIN_MSG_START, 0, 0);
+            plugin.send(PLUGIN_MSG_HOTKEY, 0x74, 0);
+            // Every other cycle unloads without a stop: the module must let go by itself.
+            if (i & 1)
+                plugin.send(PLUGIN_MSG_STOP, 0, 0);
+        }
+        clean &= Report("1,000 load/start/unload", before, MeasureProcess(), Seconds() - start);
+    }
+    std::printf("\nCOM references still held on the device: %ld\n", device.state().references);
+    clean &= device.state().references == 0;
+    std::printf("%s\n", clean ? "no growth of handles or objects" : "GROWTH FOUND");
+    return clean ? 0 : 1;
+}
