@@ -1,21 +1,70 @@
 #include "MixerApi.h"
 
-const MixerApi& MixerApi::System() {
-    static const MixerApi api = {
-        ::mixerGetNumDevs,
-        ::waveOutOpen,
-        ::waveOutClose,
-        ::mixerGetID,
-        ::mixerOpen,
-        ::mixerClose,
-        ::mixerGetLineInfoA,
-        ::mixerGetLineControlsA,
-        ::mixerGetControlDetailsA,
-        ::mixerSetControlDetails,
-        ::RegisterClassExA,
-        ::CreateWindowExA,
-        ::ShowWindow,
-        ::DestroyWindow,
-    };
-    return api;
+namespace {
+
+// Stand-ins for a system without winmm: no device, and every other call refused.
+UINT WINAPI NoDevices() {
+    return 0;
+}
+MMRESULT WINAPI NoWaveOpen(LPHWAVEOUT, UINT, LPCWAVEFORMATEX, DWORD_PTR, DWORD_PTR, DWORD) {
+    return MMSYSERR_NODRIVER;
+}
+MMRESULT WINAPI NoWaveClose(HWAVEOUT) {
+    return MMSYSERR_NODRIVER;
+}
+MMRESULT WINAPI NoGetId(HMIXEROBJ, UINT*, DWORD) {
+    return MMSYSERR_NODRIVER;
+}
+MMRESULT WINAPI NoOpen(LPHMIXER, UINT, DWORD_PTR, DWORD_PTR, DWORD) {
+    return MMSYSERR_NODRIVER;
+}
+MMRESULT WINAPI NoClose(HMIXER) {
+    return MMSYSERR_NODRIVER;
+}
+MMRESULT WINAPI NoLineInfo(HMIXEROBJ, LPMIXERLINEA, DWORD) {
+    return MMSYSERR_NODRIVER;
+}
+MMRESULT WINAPI NoLineControls(HMIXEROBJ, LPMIXERLINECONTROLSA, DWORD) {
+    return MMSYSERR_NODRIVER;
+}
+MMRESULT WINAPI NoDetails(HMIXEROBJ, LPMIXERCONTROLDETAILS, DWORD) {
+    return MMSYSERR_NODRIVER;
+}
+
+template <typename T> bool Resolve(HMODULE module, const char* name, T& slot) {
+    FARPROC proc = GetProcAddress(module, name);
+    if (proc == nullptr)
+        return false;
+    slot = reinterpret_cast<T>(reinterpret_cast<void*>(proc));
+    return true;
+}
+
+} // namespace
+
+SystemMixerApi::SystemMixerApi(bool load)
+    : m_winmm(load ? LoadLibraryA("winmm.dll") : nullptr),
+      m_api{NoDevices,    NoWaveOpen,     NoWaveClose,        NoGetId,
+            NoOpen,       NoClose,        NoLineInfo,         NoLineControls,
+            NoDetails,    NoDetails,      ::RegisterClassExA, ::CreateWindowExA,
+            ::ShowWindow, ::DestroyWindow} {
+    if (m_winmm == nullptr)
+        return;
+    MixerApi api = m_api;
+    bool complete = Resolve(m_winmm, "mixerGetNumDevs", api.mixerGetNumDevs) &&
+                    Resolve(m_winmm, "waveOutOpen", api.waveOutOpen) &&
+                    Resolve(m_winmm, "waveOutClose", api.waveOutClose) &&
+                    Resolve(m_winmm, "mixerGetID", api.mixerGetID) &&
+                    Resolve(m_winmm, "mixerOpen", api.mixerOpen) &&
+                    Resolve(m_winmm, "mixerClose", api.mixerClose) &&
+                    Resolve(m_winmm, "mixerGetLineInfoA", api.mixerGetLineInfoA) &&
+                    Resolve(m_winmm, "mixerGetLineControlsA", api.mixerGetLineControlsA) &&
+                    Resolve(m_winmm, "mixerGetControlDetailsA", api.mixerGetControlDetailsA) &&
+                    Resolve(m_winmm, "mixerSetControlDetails", api.mixerSetControlDetails);
+    if (complete)
+        m_api = api;
+}
+
+SystemMixerApi::~SystemMixerApi() {
+    if (m_winmm)
+        FreeLibrary(m_winmm);
 }

@@ -22,7 +22,22 @@ struct MixerApi {
     (DWORD, LPCSTR, LPCSTR, DWORD, int, int, int, int, HWND, HMENU, HINSTANCE, LPVOID);
     BOOL(WINAPI* ShowWindow)(HWND, int);
     BOOL(WINAPI* DestroyWindow)(HWND);
+};
 
-    // The platform's own functions.
-    static const MixerApi& System();
+// The platform's own functions. winmm is loaded only for as long as this object lives: the
+// mixer back-end serves old Windows only, and a plug-in that never opens it should not make
+// its host load the multimedia library.
+class SystemMixerApi {
+  public:
+    // Without `load`, nothing is loaded and every call is refused.
+    explicit SystemMixerApi(bool load);
+    ~SystemMixerApi();
+    SystemMixerApi(const SystemMixerApi&) = delete;
+    SystemMixerApi& operator=(const SystemMixerApi&) = delete;
+
+    const MixerApi& api() const { return m_api; }
+
+  private:
+    HMODULE m_winmm;
+    MixerApi m_api;
 };

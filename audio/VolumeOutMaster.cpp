@@ -38,11 +38,11 @@ void CVolumeOutMaster::operator delete(void* p) noexcept {
         HeapFree(GetProcessHeap(), 0, p);
 }
 
-CVolumeOutMaster::CVolumeOutMaster() : m_api(MixerApi::System()) {
+CVolumeOutMaster::CVolumeOutMaster() : m_system(true), m_api(m_system.api()) {
     Open();
 }
 
-CVolumeOutMaster::CVolumeOutMaster(const MixerApi& api) : m_api(api) {
+CVolumeOutMaster::CVolumeOutMaster(const MixerApi& api) : m_system(false), m_api(api) {
     Open();
 }
 

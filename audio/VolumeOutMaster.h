@@ -43,6 +43,7 @@ class CVolumeOutMaster final : public IVolume {
     void CloseMixer();
     void SwitchOutput(bool bOn);
 
+    SystemMixerApi m_system; // loaded only when no functions were given
     const MixerApi& m_api;
     bool m_bOpen = false;
     bool m_bLineFound = false;

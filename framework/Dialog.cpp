@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "LoadedLibrary.h"
 #include "WinApp.h"
 
 void DDX_Check(CDataExchange* pDX, int nIDC, BOOL& value) {
@@ -57,9 +58,14 @@ INT_PTR CDialog::DoModal() {
     if (m_pTemplate == nullptr)
         return -1;
 
-    // The common controls used by templates, hot key fields among them.
+    // The common controls used by templates, hot key fields among them. The library is
+    // loaded only while a dialog runs: a host that never opens one pays nothing for it.
+    LoadedLibrary commonControls("comctl32.dll");
+    auto initCommonControls =
+        commonControls.Get<BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*)>("InitCommonControlsEx");
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&icc);
+    if (initCommonControls)
+        initCommonControls(&icc);
 
     HWND owner = OwnerFor(m_hwndParent);
     // The dialog manager disables the owner for the modal loop and enables it again.

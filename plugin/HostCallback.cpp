@@ -38,7 +38,9 @@ void HostLog(const char* pszFormat, ...) {
     char line[2048];
     va_list args;
     va_start(args, pszFormat);
-    vsnprintf(line, sizeof line, pszFormat, args);
+    // The system C runtime's bounded formatter: it stops at the buffer's end (leaving the
+    // terminator to us) and keeps the plug-in free of a printf implementation of its own.
+    _vsnprintf(line, sizeof line - 1, pszFormat, args);
     va_end(args);
     line[sizeof line - 1] = '\0';
     callback(HOST_CB_LOG, reinterpret_cast<LPARAM>(HOST_LOG_TAG), reinterpret_cast<LPARAM>(line));

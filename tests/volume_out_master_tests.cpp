@@ -229,8 +229,9 @@ MMRESULT WINAPI OpenDeviceZero(LPHWAVEOUT out, UINT, LPCWAVEFORMATEX format, DWO
 }
 
 const MixerApi& WineMixer() {
+    static SystemMixerApi system(true);
     static MixerApi api = [] {
-        MixerApi a = MixerApi::System();
+        MixerApi a = system.api();
         a.waveOutOpen = OpenDeviceZero;
         return a;
     }();
