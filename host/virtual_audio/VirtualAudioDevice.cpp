@@ -13,7 +13,8 @@ namespace {
 VirtualAudioState g_state; // one device per process, as a real one is
 
 void Log(const char* call) {
-    g_state.calls.emplace_back(call);
+    if (g_state.record)
+        g_state.calls.emplace_back(call);
 }
 
 // Reference counting shared by the three objects; every outstanding reference shows in state.
