@@ -93,6 +93,15 @@ int main() {
         direct.release();
         Row("hot key (message 22), per message", viaPlugin / keys, viaPlatform / keys, "ns", 1e9,
             "<= 50 ns added");
+        // Every action asks GetVersion afresh which back-end serves it; part of the added cost.
+        volatile DWORD version = 0;
+        double getVersion = BestOf(kRuns, [&] {
+            for (int i = 0; i < keys; ++i)
+                version = version + GetVersion();
+        });
+        std::printf("| %-44s | %10.1f ns | %13s | %7s | %12s | %-14s |\n",
+                    "  of which GetVersion, per call", getVersion / keys * 1e9, "", "", "",
+                    "platform");
 
         // 2. Start and stop against the direct open, sound-on and release.
         const int cycles = 20000;
