@@ -10,6 +10,20 @@ HMIXEROBJ AsMixerObj(HMIXER hMixer) {
     return reinterpret_cast<HMIXEROBJ>(hMixer);
 }
 
+// The value record of one control: channels x (items, or 1) values of four bytes each.
+MIXERCONTROLDETAILS ControlDetails(DWORD dwControlId, DWORD cChannels, DWORD cItems,
+                                   void* pValues) {
+    MIXERCONTROLDETAILS details;
+    ZeroMemory(&details, sizeof details);
+    details.cbStruct = sizeof details;
+    details.dwControlID = dwControlId;
+    details.cChannels = cChannels;
+    details.cMultipleItems = cItems;
+    details.cbDetails = 4;
+    details.paDetails = pValues;
+    return details;
+}
+
 } // namespace
 
 void FillProbeFormat(WAVEFORMATEX* pFormat) {
@@ -174,14 +188,7 @@ DWORD CVolumeOutMaster::GetLevel() {
     HeapArray<MIXERCONTROLDETAILS_UNSIGNED> values(m_nChannels);
     if (!values)
         return VOLUME_NO_LEVEL;
-    MIXERCONTROLDETAILS details;
-    ZeroMemory(&details, sizeof details);
-    details.cbStruct = sizeof details;
-    details.dwControlID = m_dwControlId;
-    details.cChannels = m_nChannels;
-    details.cMultipleItems = 0;
-    details.cbDetails = sizeof(MIXERCONTROLDETAILS_UNSIGNED);
-    details.paDetails = values.get();
+    MIXERCONTROLDETAILS details = ControlDetails(m_dwControlId, m_nChannels, 0, values.get());
     if (m_api.mixerGetControlDetailsA(AsMixerObj(m_hMixer), &details,
                                       MIXER_GETCONTROLDETAILSF_VALUE) != MMSYSERR_NOERROR)
         return VOLUME_NO_LEVEL;
@@ -199,14 +206,7 @@ void CVolumeOutMaster::SetLevel(DWORD dwLevel) {
         return;
     for (DWORD i = 0; i < m_nChannels; ++i)
         values[i].dwValue = dwLevel;
-    MIXERCONTROLDETAILS details;
-    ZeroMemory(&details, sizeof details);
-    details.cbStruct = sizeof details;
-    details.dwControlID = m_dwControlId;
-    details.cChannels = m_nChannels;
-    details.cMultipleItems = 0;
-    details.cbDetails = sizeof(MIXERCONTROLDETAILS_UNSIGNED);
-    details.paDetails = values.get();
+    MIXERCONTROLDETAILS details = ControlDetails(m_dwControlId, m_nChannels, 0, values.get());
     m_api.mixerSetControlDetails(AsMixerObj(m_hMixer), &details, MIXER_SETCONTROLDETAILSF_VALUE);
 }
 
@@ -277,14 +277,8 @@ void CVolumeOutMaster::SwitchOutput(bool bOn) {
             continue;
         for (size_t k = 0; k < count; ++k)
             values[k].fValue = value;
-        MIXERCONTROLDETAILS details;
-        ZeroMemory(&details, sizeof details);
-        details.cbStruct = sizeof details;
-        details.dwControlID = control.dwControlID;
-        details.cChannels = channels;
-        details.cMultipleItems = items;
-        details.cbDetails = sizeof(MIXERCONTROLDETAILS_BOOLEAN);
-        details.paDetails = values.get();
+        MIXERCONTROLDETAILS details =
+            ControlDetails(control.dwControlID, channels, items, values.get());
         m_api.mixerSetControlDetails(AsMixerObj(m_hMixer), &details,
                                      MIXER_SETCONTROLDETAILSF_VALUE);
     }

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "ComApartment.h"
 #include "HostSession.h"
 #include "virtual_audio/VirtualAudioDevice.h"
 
@@ -124,21 +125,6 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     }
     return true;
 }
-
-class ComApartment {
-  public:
-    ComApartment() : m_hr(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~ComApartment() {
-        if (SUCCEEDED(m_hr))
-            CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-    bool ok() const { return SUCCEEDED(m_hr); }
-
-  private:
-    HRESULT m_hr;
-};
 
 } // namespace
 

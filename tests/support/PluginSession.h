@@ -7,7 +7,7 @@
 
 #include "host/virtual_audio/VirtualAudioDevice.h"
 #include "plugin/PluginMessages.h"
-#include "tests/support/ComApartment.h"
+#include "host/ComApartment.h"
 #include "tests/support/PluginLibrary.h"
 #include "tests/support/RecordingHost.h"
 
