@@ -277,6 +277,22 @@ TEST_F(SettingsDialog, LoadedValuesWithModifiersComeBackUnchanged) {
     EXPECT_EQ((std::vector<int>{0, 1, 0x0641, 0x0842, 0x0043, 0, 0x74}), saved());
 }
 
+TEST_F(SettingsDialog, OverAHiddenOwnerItIsCentredOnTheWorkArea) {
+    load(1, 0, 0, 0, 0, 0, 0);
+    ShowWindow(owner, SW_HIDE);
+    int answer = configure([&](DialogDriver& d, Findings& f) {
+        RECT dlg, work;
+        GetWindowRect(d.dialog, &dlg);
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        int dx = (dlg.left + dlg.right) / 2 - (work.left + work.right) / 2;
+        int dy = (dlg.top + dlg.bottom) / 2 - (work.top + work.bottom) / 2;
+        f.check(dx * dx + dy * dy <= 4, "the dialog is centred on the work area");
+        d.key(VK_ESCAPE);
+    });
+    expectNoProblems();
+    EXPECT_EQ(0, answer);
+}
+
 TEST_F(SettingsDialog, ANullOwnerStillOpensTheDialog) {
     load(1, 0, 0, 0, 0, 0, 0);
     int answer = configure([&](DialogDriver& d, Findings&) { d.key(VK_RETURN); }, nullptr);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "tests/support/DialogDriver.h"
 #include "tests/support/PluginSession.h"
 
 namespace {
@@ -217,6 +218,23 @@ TEST(Host, FailuresAreNamedAndEndTheScript) {
     HostRun usage = RunHost("--audio loud", files);
     EXPECT_EQ(2u, usage.code);
     EXPECT_NE(std::string::npos, usage.output.find("usage: velkora-host"));
+}
+
+TEST(Host, SavesWhatTheDialogChanged) {
+    TempFiles files;
+    HostProcess host("-c \"load; set HKVolUp F9; configure; changed; save\"", files);
+    DialogDriver dialog;
+    ASSERT_NE(nullptr, dialog.waitForDialog("Velkora Settings")) << host.output();
+    dialog.key(VK_SPACE); // OK has the focus
+    EXPECT_EQ(0u, host.wait()) << host.output();
+    ExpectLines(host.output(), {"settings dialog: OK", "settings changed", "settings saved to"});
+    // A save writes all seven settings.
+    for (const char* key :
+         {"Enabled", "Save", "HKVolUp", "HKVolDown", "HKVolMin", "HKVolMax", "HKVolMute"})
+        EXPECT_NE(-7, static_cast<int>(
+                          GetPrivateProfileIntA("VelkoraPlugIn", key, -7, files.settings.c_str())))
+            << key;
+    EXPECT_EQ(120u, GetPrivateProfileIntA("VelkoraPlugIn", "HKVolUp", 0, files.settings.c_str()));
 }
 
 void PressKey(WORD vk) {
