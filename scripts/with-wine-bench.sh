@@ -71,8 +71,10 @@ if [ ! -f "$WINEPREFIX/.velkora-ready" ]; then
     for exe in velkora_xp_tests.exe velkora-host-xp.exe; do
         wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$exe" /v Version /d winxp /f >/dev/null 2>&1
     done
-    # No window manager runs on the bench's display: Wine draws the window frames itself.
+    # No window manager runs on the bench's display: Wine draws the window frames itself and
+    # does not wait (two seconds each time) for a manager to acknowledge a window.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     touch "$WINEPREFIX/.velkora-ready"
 fi
 # Start Wine's background services now, away from the command's output: services started by a
