@@ -38,7 +38,10 @@ class HostProcess {
         HANDLE write = nullptr;
         CreatePipe(&m_read, &write, &sa, 0);
         SetHandleInformation(m_read, HANDLE_FLAG_INHERIT, 0);
-        std::string command = "\"" + ProgramFolder() + "..\\velkora-host.exe\" --audio virtual" +
+        // The virtual device unless the arguments name another.
+        std::string audio =
+            arguments.find("--audio") == std::string::npos ? " --audio virtual" : "";
+        std::string command = "\"" + ProgramFolder() + "..\\velkora-host.exe\"" + audio +
                               " --settings \"" + files.settings + "\" --audio-state \"" +
                               files.audio + "\" " + arguments;
         STARTUPINFOA si = {};
@@ -235,6 +238,18 @@ TEST(Host, SavesWhatTheDialogChanged) {
                           GetPrivateProfileIntA("VelkoraPlugIn", key, -7, files.settings.c_str())))
             << key;
     EXPECT_EQ(120u, GetPrivateProfileIntA("VelkoraPlugIn", "HKVolUp", 0, files.settings.c_str()));
+}
+
+TEST(Host, TheSystemDeviceIsWinesOwnEndpoint) {
+    TempFiles files;
+    HostRun run = RunHost("--audio system -c \"volume; load; set Enabled on; set Save on; start; "
+                          "stop\"",
+                          files);
+    EXPECT_EQ(0u, run.code) << run.output;
+    // Wine's endpoint reads 1.0 and cannot change it; the plug-in opens it all the same.
+    ExpectLines(run.output,
+                {"audio: the system's default output device", "master volume: 100% (level 10000)",
+                 "[Velkora Plugin] Volume Saved: 10000", "stopped"});
 }
 
 void PressKey(WORD vk) {
