@@ -43,10 +43,10 @@ template <typename T> bool Resolve(HMODULE module, const char* name, T& slot) {
 
 SystemMixerApi::SystemMixerApi(bool load)
     : m_winmm(load ? LoadLibraryA("winmm.dll") : nullptr),
-      m_api{NoDevices,    NoWaveOpen,     NoWaveClose,        NoGetId,
-            NoOpen,       NoClose,        NoLineInfo,         NoLineControls,
-            NoDetails,    NoDetails,      ::RegisterClassExA, ::CreateWindowExA,
-            ::ShowWindow, ::DestroyWindow} {
+      m_api{NoDevices,    NoWaveOpen,      NoWaveClose,        NoGetId,
+            NoOpen,       NoClose,         NoLineInfo,         NoLineControls,
+            NoDetails,    NoDetails,       ::RegisterClassExA, ::CreateWindowExA,
+            ::ShowWindow, ::DestroyWindow, ::UnregisterClassA} {
     if (m_winmm == nullptr)
         return;
     MixerApi api = m_api;

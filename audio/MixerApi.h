@@ -22,6 +22,7 @@ struct MixerApi {
     (DWORD, LPCSTR, LPCSTR, DWORD, int, int, int, int, HWND, HMENU, HINSTANCE, LPVOID);
     BOOL(WINAPI* ShowWindow)(HWND, int);
     BOOL(WINAPI* DestroyWindow)(HWND);
+    BOOL(WINAPI* UnregisterClassA)(LPCSTR, HINSTANCE);
 };
 
 // The platform's own functions. winmm is loaded only for as long as this object lives: the

@@ -93,7 +93,7 @@ bool CVolumeOutMaster::OpenMixer() {
     if (idResult != MMSYSERR_NOERROR)
         return false;
 
-    // From the second opening on the class exists already and this fails harmlessly.
+    // Should the class still exist, this fails harmlessly and the existing class serves.
     WNDCLASSEXA wc;
     ZeroMemory(&wc, sizeof wc);
     wc.cbSize = sizeof wc;
@@ -104,17 +104,27 @@ bool CVolumeOutMaster::OpenMixer() {
     m_hNotifyWnd =
         m_api.CreateWindowExA(0, MIXER_NOTIFY_CLASS, MIXER_NOTIFY_TITLE, WS_POPUP | WS_DISABLED, 0,
                               0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-    if (m_hNotifyWnd == nullptr)
+    if (m_hNotifyWnd == nullptr) {
+        m_api.UnregisterClassA(MIXER_NOTIFY_CLASS, GetModuleHandleA(nullptr));
         return false;
+    }
     m_api.ShowWindow(m_hNotifyWnd, SW_HIDE);
 
     if (m_api.mixerOpen(&m_hMixer, m_uMixerId, reinterpret_cast<DWORD_PTR>(m_hNotifyWnd), 0,
                         CALLBACK_WINDOW) == MMSYSERR_NOERROR)
         return true;
-    m_api.DestroyWindow(m_hNotifyWnd);
-    m_hNotifyWnd = nullptr;
+    DestroyNotifyWindow();
     m_hMixer = nullptr;
     return false;
+}
+
+void CVolumeOutMaster::DestroyNotifyWindow() {
+    m_api.DestroyWindow(m_hNotifyWnd);
+    m_hNotifyWnd = nullptr;
+    // The class names a window procedure inside this module, which a host may unload and load
+    // again at another address: a class left behind would send the next window to freed code.
+    // Registered without an instance handle, the class belongs to the process's image.
+    m_api.UnregisterClassA(MIXER_NOTIFY_CLASS, GetModuleHandleA(nullptr));
 }
 
 bool CVolumeOutMaster::FindVolumeControl() {
@@ -158,9 +168,8 @@ bool CVolumeOutMaster::FindVolumeControl() {
 
 void CVolumeOutMaster::CloseMixer() {
     m_api.mixerClose(m_hMixer);
-    m_api.DestroyWindow(m_hNotifyWnd);
+    DestroyNotifyWindow();
     m_hMixer = nullptr;
-    m_hNotifyWnd = nullptr;
     m_bOpen = false;
     m_bLineFound = false;
 }

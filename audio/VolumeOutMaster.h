@@ -41,6 +41,7 @@ class CVolumeOutMaster final : public IVolume {
     bool OpenMixer();
     bool FindVolumeControl();
     void CloseMixer();
+    void DestroyNotifyWindow();
     void SwitchOutput(bool bOn);
 
     SystemMixerApi m_system; // loaded only when no functions were given

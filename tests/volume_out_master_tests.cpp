@@ -207,6 +207,30 @@ TEST_F(MixerBackEnd, ControlChangeNotificationsReachTheSink) {
     EXPECT_EQ(1u, g_sinkCalls.size());
 }
 
+TEST_F(MixerBackEnd, TheWindowClassGoesWithItsWindow) {
+    // The class names a procedure in the plug-in's module; a host may unload that module and
+    // load it again elsewhere, so no class may outlive the object's window.
+    WNDCLASSEXA info = {};
+    info.cbSize = sizeof info;
+    for (bool mixerOpens : {true, false}) {
+        mixer.openResult = mixerOpens ? MMSYSERR_NOERROR : MMSYSERR_ALLOCATED;
+        make();
+        EXPECT_EQ(mixerOpens,
+                  GetClassInfoExA(GetModuleHandleA(nullptr), MIXER_NOTIFY_CLASS, &info) != FALSE);
+        object.reset();
+        EXPECT_FALSE(GetClassInfoExA(GetModuleHandleA(nullptr), MIXER_NOTIFY_CLASS, &info));
+    }
+    // A class left behind by someone else is used as it is.
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = MixerNotifyWndProc;
+    wc.lpszClassName = MIXER_NOTIFY_CLASS;
+    ASSERT_NE(0, RegisterClassExA(&wc));
+    mixer.openResult = MMSYSERR_NOERROR;
+    EXPECT_TRUE(make()->IsUsable());
+    object.reset();
+}
+
 TEST_F(MixerBackEnd, ObjectsCanBeMadeAgainInOneProcess) {
     for (int round = 1; round <= 3; ++round) {
         CVolumeOutMaster* v = make();
@@ -215,7 +239,7 @@ TEST_F(MixerBackEnd, ObjectsCanBeMadeAgainInOneProcess) {
         object.reset();
         EXPECT_EQ(nullptr, g_pNotifyTarget);
     }
-    EXPECT_EQ(3, mixer.classRegistrations); // the later ones fail harmlessly
+    EXPECT_EQ(3, mixer.classRegistrations);
     EXPECT_EQ(3, mixer.windowsCreated);
     EXPECT_EQ(3, mixer.windowsDestroyed);
     EXPECT_EQ(3, mixer.mixerCloses);

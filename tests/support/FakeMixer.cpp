@@ -131,6 +131,11 @@ HWND WINAPI CreateWindowFake(DWORD ex, LPCSTR cls, LPCSTR title, DWORD style, in
     return hwnd;
 }
 
+BOOL WINAPI UnregisterClassFake(LPCSTR name, HINSTANCE instance) {
+    ++g_mixer->classUnregistrations;
+    return UnregisterClassA(name, instance);
+}
+
 BOOL WINAPI DestroyWindowFake(HWND hwnd) {
     ++g_mixer->windowsDestroyed;
     return DestroyWindow(hwnd);
@@ -161,6 +166,7 @@ const MixerApi& FakeMixer::api() {
                                    RegisterClassFake,
                                    CreateWindowFake,
                                    ::ShowWindow,
-                                   DestroyWindowFake};
+                                   DestroyWindowFake,
+                                   UnregisterClassFake};
     return table;
 }

@@ -56,6 +56,7 @@ struct FakeMixer {
     UINT openedWaveDevice = 0;
     int waveOpens = 0, waveCloses = 0, mixerOpens = 0, mixerCloses = 0;
     int windowsCreated = 0, windowsDestroyed = 0, classRegistrations = 0;
+    int classUnregistrations = 0;
     HWND window = nullptr;
     DWORD_PTR openCallback = 0;
     DWORD openFlags = 0;
