@@ -27,12 +27,11 @@ int HandleHotKey(DWORD dwKeyCode) {
     return 1;
 }
 
-int HandleMessage(UINT nMsg, WPARAM wParam, LPARAM lParam) {
+// The messages that do work. Out of line, so that the messages answered from state need no
+// stack frame of their own: they come at any time, and a host may poll them.
+__attribute__((noinline)) int WINAPI HandleWorkMessage(UINT nMsg, WPARAM wParam, LPARAM) {
     CVelkoraApp& app = theApp;
     switch (nMsg) {
-    case PLUGIN_MSG_QUERY:
-        return PLUGIN_QUERY_ANSWER;
-
     case PLUGIN_MSG_GET_DESCRIPTION:
         if (wParam == 0)
             return 0; // nowhere to write
@@ -62,9 +61,6 @@ int HandleMessage(UINT nMsg, WPARAM wParam, LPARAM lParam) {
         app.LoadSettings();
         return 1;
 
-    case PLUGIN_MSG_SETTINGS_CHANGED:
-        return app.m_bSettingsChanged;
-
     case PLUGIN_MSG_START:
         if (app.m_bEnabled)
             app.InitVolumeControl();
@@ -72,6 +68,22 @@ int HandleMessage(UINT nMsg, WPARAM wParam, LPARAM lParam) {
 
     case PLUGIN_MSG_HOTKEY:
         return HandleHotKey(static_cast<DWORD>(wParam));
+
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+extern "C" int WINAPI hvxPlugInMsgHandler(UINT nMsg, WPARAM wParam, LPARAM lParam) {
+    CVelkoraApp& app = theApp;
+    switch (nMsg) {
+    case PLUGIN_MSG_QUERY:
+        return PLUGIN_QUERY_ANSWER;
+
+    case PLUGIN_MSG_SETTINGS_CHANGED:
+        return app.m_bSettingsChanged;
 
     case PLUGIN_MSG_QUERY_ITEM:
         if (wParam == 0)
@@ -85,12 +97,6 @@ int HandleMessage(UINT nMsg, WPARAM wParam, LPARAM lParam) {
         return static_cast<int>(static_cast<DWORD>(app.m_bEnabled) + 1u);
 
     default:
-        return 0;
+        return HandleWorkMessage(nMsg, wParam, lParam);
     }
-}
-
-} // namespace
-
-extern "C" int WINAPI hvxPlugInMsgHandler(UINT nMsg, WPARAM wParam, LPARAM lParam) {
-    return HandleMessage(nMsg, wParam, lParam);
 }
