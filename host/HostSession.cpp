@@ -94,7 +94,8 @@ std::string HostSession::help() {
            "  describe           the plug-in's description\n"
            "  enable [on|off]    query or set the enable switch (not stored)\n"
            "  set KEY VALUE      store a setting (Enabled, Save, HKVolUp, HKVolDown, HKVolMin,\n"
-           "                     HKVolMax, HKVolMute; hot keys by name, e.g. F9) and reload\n"
+           "                     HKVolMax, HKVolMute; hot keys by name, e.g. F9, or as a\n"
+           "                     number, e.g. 0x78, 0 for none) and reload\n"
            "  settings           the settings in the host's store\n"
            "  configure          the settings dialog\n"
            "  changed            whether the dialog changed the settings\n"
@@ -218,9 +219,12 @@ bool HostSession::set(const std::vector<std::string>& args) {
     }
     int value;
     bool hotKey = setting[0] == 'H';
-    if (hotKey && ParseKey(args[1]) >= 0 && !(args[1].size() > 1 && args[1][0] == '0'))
+    // A hot key by name (F9, A, Pause) or as the stored number itself (0x0241 keeps its
+    // modifier flags; 0 is no key).
+    bool keyName = hotKey && !(args[1][0] >= '0' && args[1][0] <= '9');
+    if (keyName && ParseKey(args[1]) >= 0)
         value = ParseKey(args[1]);
-    else if (!ParseNumber(args[1], value)) {
+    else if (keyName || !ParseNumber(args[1], value)) {
         Fail("set: '" + args[1] + "' is not a value for " + setting);
         return false;
     }
@@ -230,7 +234,8 @@ bool HostSession::set(const std::vector<std::string>& args) {
     }
     if (m_plugin.loaded())
         m_plugin.send(PLUGIN_MSG_LOAD_SETTINGS);
-    Say(std::string(setting) + " = " + (hotKey ? KeyName(value & 0xFF) : std::to_string(value)));
+    Say(std::string(setting) + " = " +
+        (hotKey ? (value ? KeyName(value & 0xFF) : "none") : std::to_string(value)));
     return true;
 }
 

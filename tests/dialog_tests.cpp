@@ -47,21 +47,13 @@ class SettingsDialog : public ::testing::Test {
     }
 
     void load(int enabled, int save, int up, int down, int min, int max, int mute) {
-        const char* keys[] = {"Enabled",  "Save",     "HKVolUp",  "HKVolDown",
-                              "HKVolMin", "HKVolMax", "HKVolMute"};
-        const int values[] = {enabled, save, up, down, min, max, mute};
-        for (int i = 0; i < 7; ++i)
-            host.store[std::string("VelkoraPlugIn/") + keys[i]] = values[i];
+        host.putSettings({enabled, save, up, down, min, max, mute});
         plugin.send(PLUGIN_MSG_LOAD_SETTINGS);
     }
 
     std::vector<int> saved() {
         plugin.send(PLUGIN_MSG_SAVE_SETTINGS);
-        std::vector<int> values;
-        for (const char* key :
-             {"Enabled", "Save", "HKVolUp", "HKVolDown", "HKVolMin", "HKVolMax", "HKVolMute"})
-            values.push_back(host.store[std::string("VelkoraPlugIn/") + key]);
-        return values;
+        return host.settings();
     }
 
     // Runs message 5 on this thread while the script drives the dialog from another one.

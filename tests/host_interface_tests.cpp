@@ -11,8 +11,7 @@
 
 namespace {
 
-const char* const kKeysInOrder[] = {"Enabled",  "Save",     "HKVolUp",  "HKVolDown",
-                                    "HKVolMin", "HKVolMax", "HKVolMute"};
+const char* const* const kKeysInOrder = RecordingHost::kSettingKeys;
 
 class HostInterface : public ::testing::Test {
   protected:
@@ -22,9 +21,7 @@ class HostInterface : public ::testing::Test {
 
     // Loads the given settings through the host's store.
     void load(int enabled, int save, int up, int down, int min, int max, int mute) {
-        const int values[] = {enabled, save, up, down, min, max, mute};
-        for (int i = 0; i < 7; ++i)
-            host.store[std::string("VelkoraPlugIn/") + kKeysInOrder[i]] = values[i];
+        host.putSettings({enabled, save, up, down, min, max, mute});
         connect();
         ASSERT_EQ(1, plugin.send(PLUGIN_MSG_LOAD_SETTINGS));
     }
@@ -33,10 +30,7 @@ class HostInterface : public ::testing::Test {
     std::vector<int> saved() {
         host.requests.clear();
         EXPECT_EQ(1, plugin.send(PLUGIN_MSG_SAVE_SETTINGS));
-        std::vector<int> values;
-        for (const char* key : kKeysInOrder)
-            values.push_back(host.store[std::string("VelkoraPlugIn/") + key]);
-        return values;
+        return host.settings();
     }
 
     RecordingHost host;

@@ -3,27 +3,27 @@
 #include "../plugin/VelkoraApp.h"
 #include "VelkoraDlg.h"
 
-int ConfigureSettings(HWND hwndOwner) {
-    CVelkoraApp& app = theApp;
-    CVelkoraDlg dialog(hwndOwner);
-    dialog.m_bEnabled = app.m_bEnabled;
-    dialog.m_bSave = app.m_bSave;
-    dialog.m_dwHKVolUp = app.m_dwHKVolUp;
-    dialog.m_dwHKVolDown = app.m_dwHKVolDown;
-    dialog.m_dwHKVolMin = app.m_dwHKVolMin;
-    dialog.m_dwHKVolMax = app.m_dwHKVolMax;
-    dialog.m_dwHKVolMute = app.m_dwHKVolMute;
+namespace {
 
+// The application object and the dialog name the seven settings alike.
+template <typename From, typename To> void CopySettings(const From& from, To& to) {
+    to.m_bEnabled = from.m_bEnabled;
+    to.m_bSave = from.m_bSave;
+    to.m_dwHKVolUp = from.m_dwHKVolUp;
+    to.m_dwHKVolDown = from.m_dwHKVolDown;
+    to.m_dwHKVolMin = from.m_dwHKVolMin;
+    to.m_dwHKVolMax = from.m_dwHKVolMax;
+    to.m_dwHKVolMute = from.m_dwHKVolMute;
+}
+
+} // namespace
+
+int ConfigureSettings(HWND hwndOwner) {
+    CVelkoraDlg dialog(hwndOwner);
+    CopySettings(theApp, dialog);
     if (dialog.DoModal() != IDOK)
         return 0;
-
-    app.m_bEnabled = dialog.m_bEnabled;
-    app.m_bSave = dialog.m_bSave;
-    app.m_dwHKVolUp = dialog.m_dwHKVolUp;
-    app.m_dwHKVolDown = dialog.m_dwHKVolDown;
-    app.m_dwHKVolMin = dialog.m_dwHKVolMin;
-    app.m_dwHKVolMax = dialog.m_dwHKVolMax;
-    app.m_dwHKVolMute = dialog.m_dwHKVolMute;
-    app.m_bSettingsChanged = TRUE;
+    CopySettings(dialog, theApp);
+    theApp.m_bSettingsChanged = TRUE;
     return 1;
 }

@@ -1,13 +1,7 @@
 #include "PluginSession.h"
 
 void PluginSession::configure(bool enabled, bool save) {
-    host.store["VelkoraPlugIn/Enabled"] = enabled ? 1 : 0;
-    host.store["VelkoraPlugIn/Save"] = save ? 1 : 0;
-    host.store["VelkoraPlugIn/HKVolUp"] = KEY_UP;
-    host.store["VelkoraPlugIn/HKVolDown"] = KEY_DOWN;
-    host.store["VelkoraPlugIn/HKVolMin"] = KEY_MIN;
-    host.store["VelkoraPlugIn/HKVolMax"] = KEY_MAX;
-    host.store["VelkoraPlugIn/HKVolMute"] = KEY_MUTE;
+    host.putSettings({enabled ? 1 : 0, save ? 1 : 0, KEY_UP, KEY_DOWN, KEY_MIN, KEY_MAX, KEY_MUTE});
     plugin.send(PLUGIN_MSG_SET_CALLBACK, WPARAM(host.callback()));
     plugin.send(PLUGIN_MSG_LOAD_SETTINGS);
 }

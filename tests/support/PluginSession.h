@@ -32,8 +32,8 @@ struct PluginSession {
 // module name given (the application name of the plug-in).
 void ForgetRememberedLevels(const std::string& appName = "Velkora");
 
-// The remembered level in the registry, or nullopt-like -2 when the value is missing; also
-// reports the value's type and size through the out-parameters when they are given.
+// Reads a remembered level from the registry; false when the value is missing. Also reports
+// the value's type and size through the out-parameters when they are given.
 bool ReadRememberedLevel(const std::string& value, int* level, DWORD* type = nullptr,
                          DWORD* size = nullptr, const std::string& appName = "Velkora");
 

@@ -19,6 +19,21 @@ HostCallbackProc RecordingHost::callback() {
     return &RecordingHost::Callback;
 }
 
+const char* const RecordingHost::kSettingKeys[7] = {"Enabled",  "Save",     "HKVolUp",  "HKVolDown",
+                                                    "HKVolMin", "HKVolMax", "HKVolMute"};
+
+void RecordingHost::putSettings(const std::vector<int>& values) {
+    for (size_t i = 0; i < 7 && i < values.size(); ++i)
+        store[std::string("VelkoraPlugIn/") + kSettingKeys[i]] = values[i];
+}
+
+std::vector<int> RecordingHost::settings() {
+    std::vector<int> values;
+    for (const char* key : kSettingKeys)
+        values.push_back(store[std::string("VelkoraPlugIn/") + key]);
+    return values;
+}
+
 std::vector<std::string> RecordingHost::keysOf(int code) const {
     std::vector<std::string> keys;
     for (const RecordedRequest& r : requests)

@@ -39,6 +39,12 @@ class RecordingHost {
 
     std::vector<std::string> keysOf(int code) const;
 
+    // The seven settings in the store, in the order of every load and save: Enabled, Save,
+    // HKVolUp, HKVolDown, HKVolMin, HKVolMax, HKVolMute.
+    static const char* const kSettingKeys[7];
+    void putSettings(const std::vector<int>& values);
+    std::vector<int> settings();
+
   private:
     static int CALLBACK Callback(int nRequest, LPARAM lParam1, LPARAM lParam2);
 };
