@@ -47,24 +47,20 @@ SystemMixerApi::SystemMixerApi(bool load)
             NoOpen,       NoClose,         NoLineInfo,         NoLineControls,
             NoDetails,    NoDetails,       ::RegisterClassExA, ::CreateWindowExA,
             ::ShowWindow, ::DestroyWindow, ::UnregisterClassA} {
-    if (m_winmm == nullptr)
+    if (!m_winmm)
         return;
     MixerApi api = m_api;
-    bool complete = Resolve(m_winmm, "mixerGetNumDevs", api.mixerGetNumDevs) &&
-                    Resolve(m_winmm, "waveOutOpen", api.waveOutOpen) &&
-                    Resolve(m_winmm, "waveOutClose", api.waveOutClose) &&
-                    Resolve(m_winmm, "mixerGetID", api.mixerGetID) &&
-                    Resolve(m_winmm, "mixerOpen", api.mixerOpen) &&
-                    Resolve(m_winmm, "mixerClose", api.mixerClose) &&
-                    Resolve(m_winmm, "mixerGetLineInfoA", api.mixerGetLineInfoA) &&
-                    Resolve(m_winmm, "mixerGetLineControlsA", api.mixerGetLineControlsA) &&
-                    Resolve(m_winmm, "mixerGetControlDetailsA", api.mixerGetControlDetailsA) &&
-                    Resolve(m_winmm, "mixerSetControlDetails", api.mixerSetControlDetails);
+    bool complete =
+        Resolve(m_winmm.get(), "mixerGetNumDevs", api.mixerGetNumDevs) &&
+        Resolve(m_winmm.get(), "waveOutOpen", api.waveOutOpen) &&
+        Resolve(m_winmm.get(), "waveOutClose", api.waveOutClose) &&
+        Resolve(m_winmm.get(), "mixerGetID", api.mixerGetID) &&
+        Resolve(m_winmm.get(), "mixerOpen", api.mixerOpen) &&
+        Resolve(m_winmm.get(), "mixerClose", api.mixerClose) &&
+        Resolve(m_winmm.get(), "mixerGetLineInfoA", api.mixerGetLineInfoA) &&
+        Resolve(m_winmm.get(), "mixerGetLineControlsA", api.mixerGetLineControlsA) &&
+        Resolve(m_winmm.get(), "mixerGetControlDetailsA", api.mixerGetControlDetailsA) &&
+        Resolve(m_winmm.get(), "mixerSetControlDetails", api.mixerSetControlDetails);
     if (complete)
         m_api = api;
-}
-
-SystemMixerApi::~SystemMixerApi() {
-    if (m_winmm)
-        FreeLibrary(m_winmm);
 }

@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include "../framework/ScopedWin.h"
+
 struct MixerApi {
     UINT(WINAPI* mixerGetNumDevs)();
     MMRESULT(WINAPI* waveOutOpen)(LPHWAVEOUT, UINT, LPCWAVEFORMATEX, DWORD_PTR, DWORD_PTR, DWORD);
@@ -32,13 +34,15 @@ class SystemMixerApi {
   public:
     // Without `load`, nothing is loaded and every call is refused.
     explicit SystemMixerApi(bool load);
-    ~SystemMixerApi();
     SystemMixerApi(const SystemMixerApi&) = delete;
     SystemMixerApi& operator=(const SystemMixerApi&) = delete;
 
     const MixerApi& api() const { return m_api; }
+    // Keeps winmm loaded for the rest of the process: no library may be freed while the
+    // loader lock is held.
+    void LetGo() { (void)m_winmm.release(); }
 
   private:
-    HMODULE m_winmm;
+    UniqueModule m_winmm;
     MixerApi m_api;
 };

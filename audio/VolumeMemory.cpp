@@ -1,42 +1,41 @@
-// Remembers the level used with the host and the system's own level across runs.
-#include "../plugin/VelkoraApp.h"
+#include "VolumeMemory.h"
 
 namespace {
 const char kRegistryKey[] = "Quorvin";
 const char kSection[] = "RntSave";
 const char kHostLevel[] = "Volume";
 const char kSystemLevel[] = "PrevVolume";
-const int kNoLevel = -1;
 } // namespace
 
-void CVelkoraApp::RememberVolumeAtStart() {
+void CVolumeMemory::RememberAtStart(IVolumeBackend& backend, BOOL bSave) {
     // Every profile call of this load goes to the registry from here on, option or not.
-    SetRegistryKey(kRegistryKey);
-    if (!m_bSave)
+    m_store.SetRegistryKey(kRegistryKey);
+    if (!bSave)
         return;
 
-    int systemLevel = GetVolume();
-    WriteProfileInt(kSection, kSystemLevel, systemLevel);
-    HostLog("Volume Saved: %d", systemLevel);
+    int systemLevel = backend.GetVolume();
+    m_store.WriteProfileInt(kSection, kSystemLevel, systemLevel);
+    m_pfnLog("Volume Saved: %d", systemLevel);
 
-    int hostLevel = GetProfileInt(kSection, kHostLevel, kNoLevel);
+    int hostLevel = m_store.GetProfileInt(kSection, kHostLevel, VOLUME_LEVEL_UNKNOWN);
     if (hostLevel < 0)
         return;
-    SetVolume(hostLevel);
-    HostLog("Volume Restored: %d", hostLevel);
+    backend.SetVolume(hostLevel);
+    m_pfnLog("Volume Restored: %d", hostLevel);
 }
 
-void CVelkoraApp::RememberVolumeAtStop() {
-    if (!m_bSave)
+void CVolumeMemory::RememberAtStop(IVolumeBackend* pBackend, BOOL bSave) {
+    if (!bSave)
         return;
 
-    int hostLevel = GetVolume();
-    WriteProfileInt(kSection, kHostLevel, hostLevel);
-    HostLog("Exit Volume Saved: %d", hostLevel);
+    int hostLevel = pBackend ? pBackend->GetVolume() : VOLUME_LEVEL_UNKNOWN;
+    m_store.WriteProfileInt(kSection, kHostLevel, hostLevel);
+    m_pfnLog("Exit Volume Saved: %d", hostLevel);
 
-    int systemLevel = GetProfileInt(kSection, kSystemLevel, kNoLevel);
+    int systemLevel = m_store.GetProfileInt(kSection, kSystemLevel, VOLUME_LEVEL_UNKNOWN);
     if (systemLevel < 0)
         return;
-    SetVolume(systemLevel);
-    HostLog("Exit Volume Restored: %d", systemLevel);
+    if (pBackend)
+        pBackend->SetVolume(systemLevel);
+    m_pfnLog("Exit Volume Restored: %d", systemLevel);
 }

@@ -1,10 +1,15 @@
 #include "VolumeOutMaster.h"
 
-#include "../framework/HeapArray.h"
-
 CVolumeOutMaster* g_pNotifyTarget = nullptr;
 
+// This module's own instance, whichever binary the code is linked into.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
 namespace {
+
+HINSTANCE ModuleInstance() {
+    return reinterpret_cast<HINSTANCE>(&__ImageBase);
+}
 
 HMIXEROBJ AsMixerObj(HMIXER hMixer) {
     return reinterpret_cast<HMIXEROBJ>(hMixer);
@@ -52,6 +57,17 @@ void CVolumeOutMaster::operator delete(void* p) noexcept {
         HeapFree(GetProcessHeap(), 0, p);
 }
 
+void CVolumeOutMaster::WindowCloser::operator()(HWND hWnd) const {
+    if (GetWindowThreadProcessId(hWnd, nullptr) == GetCurrentThreadId()) {
+        api->DestroyWindow(hWnd);
+        return;
+    }
+    // Another thread's window cannot be destroyed from here, and the module may be gone
+    // before that thread dispatches again.
+    SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcA));
+    PostMessageA(hWnd, WM_CLOSE, 0, 0);
+}
+
 CVolumeOutMaster::CVolumeOutMaster() : m_system(true), m_api(m_system.api()) {
     Open();
 }
@@ -61,8 +77,7 @@ CVolumeOutMaster::CVolumeOutMaster(const MixerApi& api) : m_system(false), m_api
 }
 
 void CVolumeOutMaster::Open() {
-    m_bOpen = OpenMixer();
-    if (!m_bOpen)
+    if (!OpenMixer())
         return;
     g_pNotifyTarget = this;
     if (!FindVolumeControl()) {
@@ -72,8 +87,20 @@ void CVolumeOutMaster::Open() {
 }
 
 CVolumeOutMaster::~CVolumeOutMaster() {
-    if (m_bOpen)
-        CloseMixer();
+    CloseMixer();
+    g_pNotifyTarget = nullptr;
+}
+
+void CVolumeOutMaster::LetGoAtUnload() {
+    if (HWND hWnd = m_notifyWnd.release()) {
+        SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcA));
+        PostMessageA(hWnd, WM_CLOSE, 0, 0);
+    }
+    (void)m_hMixer.release();
+    (void)m_notifyClass.release();
+    m_system.LetGo();
+    m_bLineFound = false;
+    m_bUsable = false;
     g_pNotifyTarget = nullptr;
 }
 
@@ -93,50 +120,53 @@ bool CVolumeOutMaster::OpenMixer() {
     if (idResult != MMSYSERR_NOERROR)
         return false;
 
-    // Should the class still exist, this fails harmlessly and the existing class serves.
+    // The class belongs to this module's own instance, so that two copies of the plug-in never
+    // share it, and its procedure is the system's: a class that outlives this module (its
+    // window still open on another thread) points at nothing of ours. The window is subclassed
+    // for as long as this object holds it.
+    HINSTANCE instance = ModuleInstance();
     WNDCLASSEXA wc;
     ZeroMemory(&wc, sizeof wc);
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = MixerNotifyWndProc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = instance;
     wc.lpszClassName = MIXER_NOTIFY_CLASS;
-    m_api.RegisterClassExA(&wc);
+    // Should the class still exist, registration fails harmlessly and the existing class serves.
+    ATOM atom = m_api.RegisterClassExA(&wc);
+    if (atom != 0)
+        m_notifyClass =
+            UniqueWindowClass(atom, WindowClassCloser{instance, m_api.UnregisterClassA});
 
-    m_hNotifyWnd =
+    m_notifyWnd = UniqueAny<HWND, WindowCloser>(
         m_api.CreateWindowExA(0, MIXER_NOTIFY_CLASS, MIXER_NOTIFY_TITLE, WS_POPUP | WS_DISABLED, 0,
-                              0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-    if (m_hNotifyWnd == nullptr) {
-        m_api.UnregisterClassA(MIXER_NOTIFY_CLASS, GetModuleHandleA(nullptr));
+                              0, 0, 0, nullptr, nullptr, instance, nullptr),
+        WindowCloser{&m_api});
+    if (!m_notifyWnd) {
+        m_notifyClass.reset();
         return false;
     }
-    m_api.ShowWindow(m_hNotifyWnd, SW_HIDE);
+    SetWindowLongPtrA(m_notifyWnd.get(), GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(&MixerNotifyWndProc));
+    m_api.ShowWindow(m_notifyWnd.get(), SW_HIDE);
 
-    if (m_api.mixerOpen(&m_hMixer, m_uMixerId, reinterpret_cast<DWORD_PTR>(m_hNotifyWnd), 0,
-                        CALLBACK_WINDOW) == MMSYSERR_NOERROR)
+    HMIXER hMixer = nullptr;
+    if (m_api.mixerOpen(&hMixer, m_uMixerId, reinterpret_cast<DWORD_PTR>(m_notifyWnd.get()), 0,
+                        CALLBACK_WINDOW) == MMSYSERR_NOERROR) {
+        m_hMixer = UniqueAny<HMIXER, MixerCloser>(hMixer, MixerCloser{&m_api});
         return true;
-    DestroyNotifyWindow();
-    m_hMixer = nullptr;
+    }
+    m_notifyWnd.reset();
+    m_notifyClass.reset();
     return false;
 }
 
-void CVolumeOutMaster::DestroyNotifyWindow() {
-    m_api.DestroyWindow(m_hNotifyWnd);
-    m_hNotifyWnd = nullptr;
-    // The class names a window procedure inside this module, which a host may unload and load
-    // again at another address: a class left behind would send the next window to freed code.
-    // Registered without an instance handle, the class belongs to the process's image.
-    m_api.UnregisterClassA(MIXER_NOTIFY_CLASS, GetModuleHandleA(nullptr));
-}
-
 bool CVolumeOutMaster::FindVolumeControl() {
-    if (!m_bOpen)
-        return false;
-
     MIXERLINEA line;
     ZeroMemory(&line, sizeof line);
     line.cbStruct = sizeof line;
     line.dwComponentType = MIXERLINE_COMPONENTTYPE_DST_SPEAKERS;
-    if (m_api.mixerGetLineInfoA(AsMixerObj(m_hMixer), &line, MIXER_GETLINEINFOF_COMPONENTTYPE) !=
-        MMSYSERR_NOERROR)
+    if (m_api.mixerGetLineInfoA(AsMixerObj(m_hMixer.get()), &line,
+                                MIXER_GETLINEINFOF_COMPONENTTYPE) != MMSYSERR_NOERROR)
         return false;
 
     MIXERCONTROLA control;
@@ -150,7 +180,7 @@ bool CVolumeOutMaster::FindVolumeControl() {
     controls.cControls = 1;
     controls.cbmxctrl = sizeof control;
     controls.pamxctrl = &control;
-    MMRESULT result = m_api.mixerGetLineControlsA(AsMixerObj(m_hMixer), &controls,
+    MMRESULT result = m_api.mixerGetLineControlsA(AsMixerObj(m_hMixer.get()), &controls,
                                                   MIXER_GETLINECONTROLSF_ONEBYTYPE);
     m_bUsable =
         result == MMSYSERR_NOERROR && (control.fdwControl & MIXERCONTROL_CONTROLF_DISABLED) == 0;
@@ -167,11 +197,11 @@ bool CVolumeOutMaster::FindVolumeControl() {
 }
 
 void CVolumeOutMaster::CloseMixer() {
-    m_api.mixerClose(m_hMixer);
-    DestroyNotifyWindow();
-    m_hMixer = nullptr;
-    m_bOpen = false;
+    m_hMixer.reset();
+    m_notifyWnd.reset();
+    m_notifyClass.reset();
     m_bLineFound = false;
+    m_bUsable = false;
 }
 
 bool CVolumeOutMaster::IsUsable() {
@@ -198,7 +228,7 @@ DWORD CVolumeOutMaster::GetLevel() {
     if (!values)
         return VOLUME_NO_LEVEL;
     MIXERCONTROLDETAILS details = ControlDetails(m_dwControlId, m_nChannels, 0, values.get());
-    if (m_api.mixerGetControlDetailsA(AsMixerObj(m_hMixer), &details,
+    if (m_api.mixerGetControlDetailsA(AsMixerObj(m_hMixer.get()), &details,
                                       MIXER_GETCONTROLDETAILSF_VALUE) != MMSYSERR_NOERROR)
         return VOLUME_NO_LEVEL;
     return values[0].dwValue;
@@ -216,7 +246,8 @@ void CVolumeOutMaster::SetLevel(DWORD dwLevel) {
     for (DWORD i = 0; i < m_nChannels; ++i)
         values[i].dwValue = dwLevel;
     MIXERCONTROLDETAILS details = ControlDetails(m_dwControlId, m_nChannels, 0, values.get());
-    m_api.mixerSetControlDetails(AsMixerObj(m_hMixer), &details, MIXER_SETCONTROLDETAILSF_VALUE);
+    m_api.mixerSetControlDetails(AsMixerObj(m_hMixer.get()), &details,
+                                 MIXER_SETCONTROLDETAILSF_VALUE);
 }
 
 void CVolumeOutMaster::SwitchOutputOn() {
@@ -236,7 +267,7 @@ void CVolumeOutMaster::SwitchOutput(bool bOn) {
     ZeroMemory(&line, sizeof line);
     line.cbStruct = sizeof line;
     line.dwLineID = m_dwLineId;
-    if (m_api.mixerGetLineInfoA(AsMixerObj(m_hMixer), &line, MIXER_GETLINEINFOF_LINEID) !=
+    if (m_api.mixerGetLineInfoA(AsMixerObj(m_hMixer.get()), &line, MIXER_GETLINEINFOF_LINEID) !=
         MMSYSERR_NOERROR)
         return;
     if (line.cControls == 0)
@@ -254,8 +285,8 @@ void CVolumeOutMaster::SwitchOutput(bool bOn) {
     query.cControls = line.cControls;
     query.cbmxctrl = sizeof(MIXERCONTROLA);
     query.pamxctrl = controls.get();
-    if (m_api.mixerGetLineControlsA(AsMixerObj(m_hMixer), &query, MIXER_GETLINECONTROLSF_ALL) !=
-        MMSYSERR_NOERROR)
+    if (m_api.mixerGetLineControlsA(AsMixerObj(m_hMixer.get()), &query,
+                                    MIXER_GETLINECONTROLSF_ALL) != MMSYSERR_NOERROR)
         return;
 
     for (DWORD i = 0; i < line.cControls; ++i) {
@@ -288,7 +319,7 @@ void CVolumeOutMaster::SwitchOutput(bool bOn) {
             values[k].fValue = value;
         MIXERCONTROLDETAILS details =
             ControlDetails(control.dwControlID, channels, items, values.get());
-        m_api.mixerSetControlDetails(AsMixerObj(m_hMixer), &details,
+        m_api.mixerSetControlDetails(AsMixerObj(m_hMixer.get()), &details,
                                      MIXER_SETCONTROLDETAILSF_VALUE);
     }
 }

@@ -7,6 +7,7 @@
 
 #include <new>
 
+#include "../framework/ScopedWin.h"
 #include "IVolume.h"
 #include "MixerApi.h"
 
@@ -36,25 +37,42 @@ class CVolumeOutMaster final : public IVolume {
 
     void OnControlChange(DWORD dwControlId);
 
+    // For a module that is being unloaded without a stop: inside the loader lock nothing may be
+    // destroyed, freed or waited for. The window is handed back to the system's procedure and
+    // asked to close on its own thread; the mixer handle and the library reference are left
+    // to the process. The destructor then has nothing left to close.
+    void LetGoAtUnload();
+
   private:
+    // Closes the notification window from any thread: on its own thread it is destroyed; on
+    // another it stops pointing into this module and is closed by its thread's next dispatch.
+    struct WindowCloser {
+        const MixerApi* api = nullptr;
+        void operator()(HWND hWnd) const;
+    };
+    struct MixerCloser {
+        const MixerApi* api = nullptr;
+        void operator()(HMIXER hMixer) const { api->mixerClose(hMixer); }
+    };
+
     void Open();
     bool OpenMixer();
     bool FindVolumeControl();
     void CloseMixer();
-    void DestroyNotifyWindow();
     void SwitchOutput(bool bOn);
 
     SystemMixerApi m_system; // loaded only when no functions were given
     const MixerApi& m_api;
-    bool m_bOpen = false;
     bool m_bLineFound = false;
     bool m_bUsable = false;
     UINT m_uMixerId = 0;
-    HMIXER m_hMixer = nullptr;
+    // Declared in the order of opening: they close in the reverse order.
+    UniqueWindowClass m_notifyClass;
+    UniqueAny<HWND, WindowCloser> m_notifyWnd;
+    UniqueAny<HMIXER, MixerCloser> m_hMixer;
     DWORD m_dwLineId = 0;
     DWORD m_dwControlId = 0;
     DWORD m_nChannels = 0;
-    HWND m_hNotifyWnd = nullptr;
     DWORD m_dwMinLevel = VOLUME_NO_LEVEL;
     DWORD m_dwMaxLevel = VOLUME_NO_LEVEL;
     DWORD m_dwLevelSteps = 0;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "host/support/ProgramFolder.h"
+
 inline double Seconds() {
     static LARGE_INTEGER frequency = [] {
         LARGE_INTEGER f;
@@ -101,11 +103,4 @@ inline ProcessFigures MeasureProcess() {
     // The commit charge: private bytes. Wine fills PagefileUsage but not PrivateUsage.
     f.privateBytes = memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage;
     return f;
-}
-
-inline std::string ProgramFolder() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path);
-    return folder.substr(0, folder.find_last_of("\\/") + 1);
 }

@@ -7,8 +7,7 @@
 
 #include "plugin/HostCallback.h"
 #include "plugin/PluginMessages.h"
-
-using MsgHandler = int(WINAPI*)(UINT, WPARAM, LPARAM);
+#include "host/support/PluginModule.h"
 
 // Settings the callback answers: enabled, F1 up, F2 down, F3 min, F4 max, F5 mute.
 struct BenchSettings {
@@ -31,28 +30,8 @@ struct BenchSettings {
 };
 inline int BenchSettings::save = 0;
 
-class LoadedPlugin {
-  public:
-    explicit LoadedPlugin(const std::string& path) : m_module(LoadLibraryA(path.c_str())) {
-        if (m_module)
-            send = reinterpret_cast<MsgHandler>(
-                reinterpret_cast<void*>(GetProcAddress(m_module, "hvxPlugInMsgHandler")));
-    }
-    ~LoadedPlugin() {
-        if (m_module)
-            FreeLibrary(m_module);
-    }
-    LoadedPlugin(const LoadedPlugin&) = delete;
-    LoadedPlugin& operator=(const LoadedPlugin&) = delete;
-
-    // Hands over the callback and loads the settings, as a host does.
-    void configure() {
-        send(PLUGIN_MSG_SET_CALLBACK, reinterpret_cast<WPARAM>(&BenchSettings::Callback), 0);
-        send(PLUGIN_MSG_LOAD_SETTINGS, 0, 0);
-    }
-
-    MsgHandler send = nullptr;
-
-  private:
-    HMODULE m_module;
-};
+// Hands over the callback and loads the settings, as a host does.
+inline void ConfigureForBench(const PluginModule& plugin) {
+    plugin.send(PLUGIN_MSG_SET_CALLBACK, reinterpret_cast<WPARAM>(&BenchSettings::Callback), 0);
+    plugin.send(PLUGIN_MSG_LOAD_SETTINGS, 0, 0);
+}

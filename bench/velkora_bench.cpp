@@ -9,35 +9,12 @@
 
 #include "BenchSupport.h"
 #include "PluginUnderTest.h"
-#include "audio/ComPtr.h"
-#include "audio/CoreAudioIds.h"
+#include "audio/CoreAudioEndpoint.h"
 #include "host/virtual_audio/VirtualAudioDevice.h"
 
 namespace {
 
 const int kRuns = 7;
-
-struct Endpoint {
-    ComPtr<IMMDeviceEnumerator> enumerator;
-    ComPtr<IMMDevice> device;
-    ComPtr<IAudioEndpointVolume> volume;
-    bool open() {
-        return SUCCEEDED(CoCreateInstance(
-                   CLSID_VelkoraMMDeviceEnumerator, nullptr, CLSCTX_INPROC_SERVER,
-                   IID_VelkoraIMMDeviceEnumerator,
-                   reinterpret_cast<void**>(enumerator.ReleaseAndGetAddressOf()))) &&
-               SUCCEEDED(enumerator->GetDefaultAudioEndpoint(eRender, eConsole,
-                                                             device.ReleaseAndGetAddressOf())) &&
-               SUCCEEDED(
-                   device->Activate(IID_VelkoraIAudioEndpointVolume, CLSCTX_INPROC_SERVER, nullptr,
-                                    reinterpret_cast<void**>(volume.ReleaseAndGetAddressOf())));
-    }
-    void release() {
-        volume.Reset();
-        device.Reset();
-        enumerator.Reset();
-    }
-};
 
 void Row(const char* what, double mine, double baseline, const char* unit, double scale,
          const char* goal) {
@@ -62,73 +39,63 @@ int main() {
                 std::string(15, '-').c_str(), std::string(9, '-').c_str(),
                 std::string(14, '-').c_str(), std::string(16, '-').c_str());
     {
-        LoadedPlugin plugin(pluginPath);
-        if (!plugin.send) {
+        PluginModule plugin(pluginPath);
+        PluginMsgHandler send = plugin.handler();
+        if (!send) {
             std::printf("cannot load %s\n", pluginPath.c_str());
             return 1;
         }
         // 1. A hot key on the Core Audio back-end against the scalar read and set done directly.
         const int keys = 1000000;
         BenchSettings::save = 0;
-        plugin.configure();
-        plugin.send(PLUGIN_MSG_START, 0, 0);
+        ConfigureForBench(plugin);
+        send(PLUGIN_MSG_START, 0, 0);
         long created = device.state().objectsCreated;
         double viaPlugin = BestOf(kRuns, [&] {
             for (int i = 0; i < keys; ++i)
-                plugin.send(PLUGIN_MSG_HOTKEY, (i & 1) ? 0x71 : 0x70, 0);
+                send(PLUGIN_MSG_HOTKEY, (i & 1) ? 0x71 : 0x70, 0);
         });
         bool nothingCreated = device.state().objectsCreated == created;
-        plugin.send(PLUGIN_MSG_STOP, 0, 0);
-        Endpoint direct;
-        direct.open();
+        send(PLUGIN_MSG_STOP, 0, 0);
+        ComPtr<IAudioEndpointVolume> direct;
+        OpenDefaultEndpointVolume(direct);
         double viaPlatform = BestOf(kRuns, [&] {
             for (int i = 0; i < keys; ++i) {
                 float scalar = 0.0f;
-                direct.volume->GetMasterVolumeLevelScalar(&scalar);
+                direct->GetMasterVolumeLevelScalar(&scalar);
                 scalar += (i & 1) ? -0.02f : 0.02f;
                 scalar = scalar > 1.0f ? 1.0f : scalar < 0.0f ? 0.0f : scalar;
-                direct.volume->SetMasterVolumeLevelScalar(scalar, nullptr);
+                direct->SetMasterVolumeLevelScalar(scalar, nullptr);
             }
         });
-        direct.release();
+        direct.Reset();
         Row("hot key (message 22), per message", viaPlugin / keys, viaPlatform / keys, "ns", 1e9,
             "<= 50 ns added");
-        // Every action asks GetVersion afresh which back-end serves it; part of the added cost.
-        volatile DWORD version = 0;
-        double getVersion = BestOf(kRuns, [&] {
-            for (int i = 0; i < keys; ++i)
-                version = version + GetVersion();
-        });
-        std::printf("| %-44s | %10.1f ns | %13s | %7s | %12s | %-14s |\n",
-                    "  of which GetVersion, per call", getVersion / keys * 1e9, "", "", "",
-                    "platform");
-
         // 2. Start and stop against the direct open, sound-on and release.
         const int cycles = 20000;
         double startStop = BestOf(kRuns, [&] {
             for (int i = 0; i < cycles; ++i) {
-                plugin.send(PLUGIN_MSG_START, 0, 0);
-                plugin.send(PLUGIN_MSG_STOP, 0, 0);
+                send(PLUGIN_MSG_START, 0, 0);
+                send(PLUGIN_MSG_STOP, 0, 0);
             }
         });
         double openRelease = BestOf(kRuns, [&] {
             for (int i = 0; i < cycles; ++i) {
-                Endpoint e;
-                e.open();
-                e.volume->SetMute(FALSE, nullptr);
-                e.release();
+                ComPtr<IAudioEndpointVolume> e;
+                OpenDefaultEndpointVolume(e);
+                e->SetMute(FALSE, nullptr);
             }
         });
         Row("start + stop (9, 4), remember off, per cycle", startStop / cycles,
             openRelease / cycles, "us", 1e6, "<= 1.10x");
 
         BenchSettings::save = 1;
-        plugin.configure();
+        ConfigureForBench(plugin);
         const int rememberCycles = 2000;
         double withMemory = BestOf(3, [&] {
             for (int i = 0; i < rememberCycles; ++i) {
-                plugin.send(PLUGIN_MSG_START, 0, 0);
-                plugin.send(PLUGIN_MSG_STOP, 0, 0);
+                send(PLUGIN_MSG_START, 0, 0);
+                send(PLUGIN_MSG_STOP, 0, 0);
             }
         });
         Row("start + stop, remember on, per cycle", withMemory / rememberCycles,
@@ -138,17 +105,18 @@ int main() {
                     registryShare * 100.0, "");
 
         // 3. Messages answered from state against an empty export of a second module.
-        LoadedPlugin empty(emptyPath);
+        PluginModule emptyPlugin(emptyPath);
+        PluginMsgHandler sendEmpty = emptyPlugin.handler();
         const int messages = 1000000;
         const UINT stateMessages[] = {PLUGIN_MSG_QUERY, PLUGIN_MSG_SETTINGS_CHANGED,
                                       PLUGIN_MSG_QUERY_ITEM, PLUGIN_MSG_ENABLE};
         double fromState = BestOf(kRuns, [&] {
             for (int i = 0; i < messages; ++i)
-                plugin.send(stateMessages[i & 3], 2, 0);
+                send(stateMessages[i & 3], 2, 0);
         });
         double emptyCall = BestOf(kRuns, [&] {
             for (int i = 0; i < messages; ++i)
-                empty.send(stateMessages[i & 3], 2, 0);
+                sendEmpty(stateMessages[i & 3], 2, 0);
         });
         Row("messages 1, 8, 28, 40, per message", fromState / messages, emptyCall / messages, "ns",
             1e9, "<= 1.5x");

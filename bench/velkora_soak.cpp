@@ -38,13 +38,13 @@ int main() {
                 "GDI objects", "USER objects", "private bytes");
     std::printf("|---|---|---|---|---|---|\n");
     {
-        LoadedPlugin plugin(pluginPath);
-        if (!plugin.send) {
+        PluginModule plugin(pluginPath);
+        if (!plugin.loaded()) {
             std::printf("cannot load %s\n", pluginPath.c_str());
             return 1;
         }
         BenchSettings::save = 1;
-        plugin.configure();
+        ConfigureForBench(plugin);
         // Warm up: the platform's one-time allocations are not the plug-in's growth.
         for (int i = 0; i < 100; ++i) {
             plugin.send(PLUGIN_MSG_START, 0, 0);
@@ -70,13 +70,13 @@ int main() {
     }
     {
         for (int i = 0; i < 20; ++i) {
-            LoadedPlugin warm(pluginPath);
+            PluginModule warm(pluginPath);
         }
         ProcessFigures before = MeasureProcess();
         double start = Seconds();
         for (int i = 0; i < 1000; ++i) {
-            LoadedPlugin plugin(pluginPath);
-            plugin.configure();
+            PluginModule plugin(pluginPath);
+            ConfigureForBench(plugin);
             plugin.send(PLUGIN_MSG_START, 0, 0);
             plugin.send(PLUGIN_MSG_HOTKEY, 0x74, 0);
             // Every other cycle unloads without a stop: the module must let go by itself.

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "LoadedLibrary.h"
+#include "ScopedWin.h"
 #include "WinApp.h"
 
 void DDX_Check(CDataExchange* pDX, int nIDC, BOOL& value) {
@@ -60,12 +60,15 @@ INT_PTR CDialog::DoModal() {
 
     // The common controls used by templates, hot key fields among them. The library is
     // loaded only while a dialog runs: a host that never opens one pays nothing for it.
-    LoadedLibrary commonControls("comctl32.dll");
-    auto initCommonControls =
-        commonControls.Get<BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*)>("InitCommonControlsEx");
-    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
-    if (initCommonControls)
-        initCommonControls(&icc);
+    UniqueModule commonControls(LoadLibraryA("comctl32.dll"));
+    if (commonControls) {
+        using InitProc = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        auto init = reinterpret_cast<InitProc>(
+            reinterpret_cast<void*>(GetProcAddress(commonControls.get(), "InitCommonControlsEx")));
+        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
+        if (init)
+            init(&icc);
+    }
 
     HWND owner = OwnerFor(m_hwndParent);
     // The dialog manager disables the owner for the modal loop and enables it again.

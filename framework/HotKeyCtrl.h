@@ -11,10 +11,4 @@ class CHotKeyCtrl : public CWnd {
     void SetHotKey(WORD wVirtualKeyCode, WORD wModifiers) {
         SendMessageA(m_hWnd, HKM_SETHOTKEY, MAKEWORD(wVirtualKeyCode, wModifiers), 0);
     }
-    DWORD GetHotKey() const {
-        return static_cast<DWORD>(SendMessageA(m_hWnd, HKM_GETHOTKEY, 0, 0));
-    }
-    void SetRules(WORD wInvalidComb, WORD wModifiers) {
-        SendMessageA(m_hWnd, HKM_SETRULES, wInvalidComb, MAKELPARAM(wModifiers, 0));
-    }
 };

@@ -1,6 +1,6 @@
 #include "ModuleName.h"
 
-#include "HeapArray.h"
+#include "ScopedWin.h"
 
 BOOL GetModuleBaseName(HMODULE hModule, char* pszOut, DWORD cchOut) {
     if (cchOut == 0)

@@ -29,10 +29,6 @@ CWinApp::~CWinApp() {
         State().pApp = nullptr;
 }
 
-CWinApp* AfxGetApp() {
-    return State().pApp;
-}
-
 HINSTANCE AfxGetInstanceHandle() {
     return State().hInstance;
 }
@@ -44,14 +40,10 @@ bool AfxIsProcessTerminating() {
 void AfxModuleStartup(HINSTANCE hInstance) {
     State().hInstance = hInstance;
     State().bProcessTerminating = false;
-    if (CWinApp* app = State().pApp) {
+    if (CWinApp* app = State().pApp)
         app->AttachModule(hInstance);
-        app->InitInstance();
-    }
 }
 
 void AfxModuleShutdown(bool bProcessTerminating) {
     State().bProcessTerminating = bProcessTerminating;
-    if (CWinApp* app = State().pApp)
-        app->ExitInstance();
 }

@@ -3,7 +3,7 @@
 #include <stdio.h>
 
 #include "ModuleName.h"
-#include "RegKey.h"
+#include "ScopedWin.h"
 
 void CWinApp::AttachModule(HINSTANCE hInstance) {
     m_hInstance = hInstance;
@@ -25,18 +25,30 @@ namespace {
 
 // Opens HKCU\software\<registry key>\<application>\<section>, creating the last three levels
 // when they are missing. Every call opens the chain afresh and closes it again.
-RegKey OpenSectionKey(const char* pszRegistryKey, const char* pszAppName, const char* pszSection) {
-    const REGSAM access = KEY_READ | KEY_WRITE;
-    RegKey software = RegKey::Open(HKEY_CURRENT_USER, "software", access);
-    if (!software)
-        return RegKey();
-    RegKey company = RegKey::Create(software.get(), pszRegistryKey, access);
+const REGSAM kAccess = KEY_READ | KEY_WRITE;
+
+UniqueRegKey CreateKey(HKEY parent, const char* name) {
+    UniqueRegKey key;
+    if (RegCreateKeyExA(parent, name, 0, nullptr, REG_OPTION_NON_VOLATILE, kAccess, nullptr,
+                        key.put(), nullptr) != ERROR_SUCCESS)
+        key.release(); // nothing was opened
+    return key;
+}
+
+UniqueRegKey OpenSectionKey(const char* pszRegistryKey, const char* pszAppName,
+                            const char* pszSection) {
+    UniqueRegKey software;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "software", 0, kAccess, software.put()) != ERROR_SUCCESS) {
+        software.release();
+        return UniqueRegKey();
+    }
+    UniqueRegKey company = CreateKey(software.get(), pszRegistryKey);
     if (!company)
-        return RegKey();
-    RegKey app = RegKey::Create(company.get(), pszAppName, access);
+        return UniqueRegKey();
+    UniqueRegKey app = CreateKey(company.get(), pszAppName);
     if (!app)
-        return RegKey();
-    return RegKey::Create(app.get(), pszSection, access);
+        return UniqueRegKey();
+    return CreateKey(app.get(), pszSection);
 }
 
 } // namespace
@@ -48,7 +60,7 @@ int CWinApp::GetProfileInt(const char* pszSection, const char* pszEntry, int nDe
         return static_cast<int>(
             GetPrivateProfileIntA(pszSection, pszEntry, nDefault, m_pszProfileName));
     }
-    RegKey section = OpenSectionKey(m_pszRegistryKey, m_pszAppName, pszSection);
+    UniqueRegKey section = OpenSectionKey(m_pszRegistryKey, m_pszAppName, pszSection);
     if (!section)
         return nDefault;
     DWORD type = 0;
@@ -70,7 +82,7 @@ BOOL CWinApp::WriteProfileInt(const char* pszSection, const char* pszEntry, int 
         wsprintfA(text, "%d", nValue);
         return WritePrivateProfileStringA(pszSection, pszEntry, text, m_pszProfileName);
     }
-    RegKey section = OpenSectionKey(m_pszRegistryKey, m_pszAppName, pszSection);
+    UniqueRegKey section = OpenSectionKey(m_pszRegistryKey, m_pszAppName, pszSection);
     if (!section)
         return FALSE;
     DWORD value = static_cast<DWORD>(nValue);

@@ -13,9 +13,6 @@ class CWinApp {
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
 
-    virtual BOOL InitInstance() { return TRUE; }
-    virtual int ExitInstance() { return 0; }
-
     // From this call on, the profile functions use
     // HKEY_CURRENT_USER\software\<pszRegistryKey>\<application name>\<section>
     // instead of "<application name>.INI" in the Windows directory.
@@ -24,12 +21,12 @@ class CWinApp {
     int GetProfileInt(const char* pszSection, const char* pszEntry, int nDefault);
     BOOL WriteProfileInt(const char* pszSection, const char* pszEntry, int nValue);
 
+  private:
     HINSTANCE m_hInstance = nullptr;
     const char* m_pszAppName = nullptr;     // points into m_szAppName once named
     const char* m_pszRegistryKey = nullptr; // points into m_szRegistryKey once set
     const char* m_pszProfileName = nullptr; // "<application name>.INI"
 
-  private:
     friend void AfxModuleStartup(HINSTANCE hInstance);
 
     // Called by the module start-up with the module's instance handle.
@@ -40,8 +37,6 @@ class CWinApp {
     char m_szProfileName[MAX_PATH + 4] = {};
 };
 
-// The module's one application object, or null before its construction.
-CWinApp* AfxGetApp();
 HINSTANCE AfxGetInstanceHandle();
 
 // Module start-up and shut-down, run at process attach and detach.

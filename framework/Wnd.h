@@ -16,8 +16,6 @@ class CWnd {
     BOOL SubclassWindow(HWND hWnd);
     HWND UnsubclassWindow();
 
-    HWND GetSafeHwnd() const { return m_hWnd; }
-
     HWND m_hWnd = nullptr;
 
   protected:

@@ -6,33 +6,12 @@
 
 #include <cstdio>
 
-#include "audio/ComPtr.h"
-#include "audio/CoreAudioIds.h"
-
-namespace {
-
-ComPtr<IAudioEndpointVolume> OpenEndpoint() {
-    ComPtr<IMMDeviceEnumerator> enumerator;
-    ComPtr<IMMDevice> device;
-    ComPtr<IAudioEndpointVolume> endpoint;
-    if (FAILED(CoCreateInstance(CLSID_VelkoraMMDeviceEnumerator, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_VelkoraIMMDeviceEnumerator,
-                                reinterpret_cast<void**>(enumerator.ReleaseAndGetAddressOf()))))
-        return endpoint;
-    if (FAILED(enumerator->GetDefaultAudioEndpoint(eRender, eConsole,
-                                                   device.ReleaseAndGetAddressOf())))
-        return endpoint;
-    device->Activate(IID_VelkoraIAudioEndpointVolume, CLSCTX_INPROC_SERVER, nullptr,
-                     reinterpret_cast<void**>(endpoint.ReleaseAndGetAddressOf()));
-    return endpoint;
-}
-
-} // namespace
+#include "audio/CoreAudioEndpoint.h"
 
 MasterVolume ReadMasterVolume() {
     MasterVolume volume;
-    ComPtr<IAudioEndpointVolume> endpoint = OpenEndpoint();
-    if (!endpoint)
+    ComPtr<IAudioEndpointVolume> endpoint;
+    if (FAILED(OpenDefaultEndpointVolume(endpoint)))
         return volume;
     BOOL muted = FALSE;
     if (FAILED(endpoint->GetMasterVolumeLevelScalar(&volume.scalar)) ||
@@ -41,11 +20,6 @@ MasterVolume ReadMasterVolume() {
     volume.muted = muted != FALSE;
     volume.available = true;
     return volume;
-}
-
-bool WriteMasterVolume(float scalar) {
-    ComPtr<IAudioEndpointVolume> endpoint = OpenEndpoint();
-    return endpoint && SUCCEEDED(endpoint->SetMasterVolumeLevelScalar(scalar, nullptr));
 }
 
 std::string DescribeMasterVolume() {

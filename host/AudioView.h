@@ -10,7 +10,6 @@ struct MasterVolume {
 };
 
 MasterVolume ReadMasterVolume();
-bool WriteMasterVolume(float scalar);
 
 // "52% (level 5200), sound on", or why nothing could be read.
 std::string DescribeMasterVolume();

@@ -2,17 +2,30 @@
 
 #include <cstdio>
 #include <sstream>
+#include <type_traits>
 
 #include "AudioView.h"
 #include "KeyListener.h"
 #include "KeyNames.h"
-#include "plugin/PluginMessages.h"
+#include "HostProtocol.h"
+#include "ui/VelkoraSettings.h"
 
 namespace {
 
-const char kSection[] = "VelkoraPlugIn";
-const char* const kSettingKeys[] = {"Enabled",  "Save",     "HKVolUp",  "HKVolDown",
-                                    "HKVolMin", "HKVolMax", "HKVolMute"};
+const char* const kSection = SETTINGS_SECTION;
+
+// The settings as the plug-in names them, with whether each holds a hot key.
+struct SettingKey {
+    const char* name;
+    bool hotKey;
+};
+std::vector<SettingKey> SettingKeys() {
+    std::vector<SettingKey> keys;
+    VelkoraSettings().ForEach([&](const char* key, const auto& value) {
+        keys.push_back({key, std::is_same<std::decay_t<decltype(value)>, DWORD>::value});
+    });
+    return keys;
+}
 
 // The hot key actions by name, with the setting that holds each one's key.
 struct Action {
@@ -164,15 +177,16 @@ bool HostSession::requireLoaded(const char* command) {
 bool HostSession::load(const std::vector<std::string>& args) {
     std::string path = args.empty() ? m_defaultPlugin : args[0];
     std::string error;
-    if (!m_plugin.load(path, error)) {
+    if (!m_plugin.load(path, &error)) {
         Fail(error);
         return false;
     }
     // The order a host keeps: the callback first, then the settings.
-    m_plugin.send(PLUGIN_MSG_SET_CALLBACK, reinterpret_cast<WPARAM>(HostStore::callback()));
-    m_plugin.send(PLUGIN_MSG_LOAD_SETTINGS);
-    Say("loaded " + path + " (query answers " + std::to_string(m_plugin.send(PLUGIN_MSG_QUERY)) +
-        "), settings from " + m_store.path());
+    m_plugin.send(host_protocol::kSetCallback, reinterpret_cast<WPARAM>(HostStore::callback()));
+    m_plugin.send(host_protocol::kLoadSettings);
+    Say("loaded " + path + " (query answers " +
+        std::to_string(m_plugin.send(host_protocol::kQuery)) + "), settings from " +
+        m_store.path());
     return true;
 }
 
@@ -180,7 +194,7 @@ bool HostSession::describe() {
     if (!requireLoaded("describe"))
         return false;
     char buffer[256] = {};
-    m_plugin.send(PLUGIN_MSG_GET_DESCRIPTION, reinterpret_cast<WPARAM>(buffer));
+    m_plugin.send(host_protocol::kGetDescription, reinterpret_cast<WPARAM>(buffer));
     buffer[sizeof buffer - 1] = '\0';
     Say(std::string("description: ") + buffer);
     return true;
@@ -191,14 +205,14 @@ bool HostSession::enable(const std::vector<std::string>& args) {
         return false;
     int answer;
     if (args.empty()) {
-        answer = m_plugin.send(PLUGIN_MSG_ENABLE, 0, 0);
+        answer = m_plugin.send(host_protocol::kEnable, 0, 0);
     } else {
         int value;
         if (!ParseNumber(args[0], value)) {
             Fail("enable: say on or off");
             return false;
         }
-        answer = m_plugin.send(PLUGIN_MSG_ENABLE, 1, value);
+        answer = m_plugin.send(host_protocol::kEnable, 1, value);
     }
     Say(answer - 1 ? "plug-in enabled" : "plug-in disabled");
     return true;
@@ -210,15 +224,17 @@ bool HostSession::set(const std::vector<std::string>& args) {
         return false;
     }
     const char* setting = nullptr;
-    for (const char* key : kSettingKeys)
-        if (Same(args[0], key))
-            setting = key;
+    bool hotKey = false;
+    for (const SettingKey& key : SettingKeys())
+        if (Same(args[0], key.name)) {
+            setting = key.name;
+            hotKey = key.hotKey;
+        }
     if (setting == nullptr) {
         Fail("set: unknown setting '" + args[0] + "'");
         return false;
     }
     int value;
-    bool hotKey = setting[0] == 'H';
     // A hot key by name (F9, A, Pause) or as the stored number itself (0x0241 keeps its
     // modifier flags; 0 is no key).
     bool keyName = hotKey && !(args[1][0] >= '0' && args[1][0] <= '9');
@@ -233,18 +249,17 @@ bool HostSession::set(const std::vector<std::string>& args) {
         return false;
     }
     if (m_plugin.loaded())
-        m_plugin.send(PLUGIN_MSG_LOAD_SETTINGS);
+        m_plugin.send(host_protocol::kLoadSettings);
     Say(std::string(setting) + " = " +
         (hotKey ? (value ? KeyName(value & 0xFF) : "none") : std::to_string(value)));
     return true;
 }
 
 bool HostSession::settings() {
-    for (const char* key : kSettingKeys) {
-        int value = m_store.read(kSection, key, 0);
-        bool hotKey = key[0] == 'H';
-        Say(std::string("  ") + key + " = " +
-            (hotKey ? (value ? KeyName(value & 0xFF) : "none") : std::to_string(value)));
+    for (const SettingKey& key : SettingKeys()) {
+        int value = m_store.read(kSection, key.name, 0);
+        Say(std::string("  ") + key.name + " = " +
+            (key.hotKey ? (value ? KeyName(value & 0xFF) : "none") : std::to_string(value)));
     }
     return true;
 }
@@ -252,7 +267,8 @@ bool HostSession::settings() {
 bool HostSession::configure() {
     if (!requireLoaded("configure"))
         return false;
-    int answer = m_plugin.send(PLUGIN_MSG_CONFIGURE, reinterpret_cast<WPARAM>(GetConsoleWindow()));
+    int answer =
+        m_plugin.send(host_protocol::kConfigure, reinterpret_cast<WPARAM>(GetConsoleWindow()));
     Say(answer ? "settings dialog: OK" : "settings dialog: cancelled");
     return true;
 }
@@ -260,18 +276,18 @@ bool HostSession::configure() {
 bool HostSession::changed() {
     if (!requireLoaded("changed"))
         return false;
-    Say(m_plugin.send(PLUGIN_MSG_SETTINGS_CHANGED) ? "settings changed" : "settings unchanged");
+    Say(m_plugin.send(host_protocol::kSettingsChanged) ? "settings changed" : "settings unchanged");
     return true;
 }
 
 bool HostSession::save() {
     if (!requireLoaded("save"))
         return false;
-    if (!m_plugin.send(PLUGIN_MSG_SETTINGS_CHANGED)) {
+    if (!m_plugin.send(host_protocol::kSettingsChanged)) {
         Say("nothing to save");
         return true;
     }
-    m_plugin.send(PLUGIN_MSG_SAVE_SETTINGS);
+    m_plugin.send(host_protocol::kSaveSettings);
     Say("settings saved to " + m_store.path());
     return true;
 }
@@ -279,7 +295,7 @@ bool HostSession::save() {
 bool HostSession::start() {
     if (!requireLoaded("start"))
         return false;
-    m_plugin.send(PLUGIN_MSG_START);
+    m_plugin.send(host_protocol::kStart);
     Say("started");
     return true;
 }
@@ -287,7 +303,7 @@ bool HostSession::start() {
 bool HostSession::stop() {
     if (!requireLoaded("stop"))
         return false;
-    m_plugin.send(PLUGIN_MSG_STOP);
+    m_plugin.send(host_protocol::kStop);
     Say("stopped");
     return true;
 }
@@ -309,7 +325,7 @@ bool HostSession::key(const std::vector<std::string>& args) {
         Fail("key: unknown key '" + args[0] + "'");
         return false;
     }
-    int matched = m_plugin.send(PLUGIN_MSG_HOTKEY, static_cast<WPARAM>(vk));
+    int matched = m_plugin.send(host_protocol::kHotKey, static_cast<WPARAM>(vk));
     Say("key " + KeyName(vk) + ": " + (matched ? "hot key" : "no hot key") + "; " +
         DescribeMasterVolume());
     return true;
@@ -333,7 +349,7 @@ bool HostSession::listen(const std::vector<std::string>& args) {
     bool ok = ListenForKeys(
         stopKey, static_cast<DWORD>(seconds) * 1000,
         [this](int vk) {
-            int matched = m_plugin.send(PLUGIN_MSG_HOTKEY, static_cast<WPARAM>(vk));
+            int matched = m_plugin.send(host_protocol::kHotKey, static_cast<WPARAM>(vk));
             if (matched)
                 Say("key " + KeyName(vk) + ": hot key; " + DescribeMasterVolume());
         },

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "HostStore.h"
-#include "PluginModule.h"
+#include "support/PluginModule.h"
 
 class HostSession {
   public:

@@ -15,7 +15,7 @@ HostStore::~HostStore() {
         g_store = nullptr;
 }
 
-HostCallbackProc HostStore::callback() {
+host_protocol::Callback HostStore::callback() {
     return &HostStore::Callback;
 }
 
@@ -43,20 +43,19 @@ int CALLBACK HostStore::Callback(int nRequest, LPARAM lParam1, LPARAM lParam2) {
     if (store == nullptr)
         return 0;
     switch (nRequest) {
-    case HOST_CB_WRITE_SETTING: {
-        auto* request = reinterpret_cast<HostSettingRequest*>(lParam1);
-        if (request && request->lpszSection && request->lpszEntry)
-            store->write(request->lpszSection, request->lpszEntry, request->nValue);
+    case host_protocol::kWriteSetting: {
+        auto* request = reinterpret_cast<host_protocol::SettingRequest*>(lParam1);
+        if (request && request->section && request->entry)
+            store->write(request->section, request->entry, request->value);
         return 1;
     }
-    case HOST_CB_READ_SETTING: {
-        auto* request = reinterpret_cast<HostSettingRequest*>(lParam1);
-        if (request && request->lpszSection && request->lpszEntry)
-            request->nValue =
-                store->read(request->lpszSection, request->lpszEntry, request->nDefault);
+    case host_protocol::kReadSetting: {
+        auto* request = reinterpret_cast<host_protocol::SettingRequest*>(lParam1);
+        if (request && request->section && request->entry)
+            request->value = store->read(request->section, request->entry, request->defaultValue);
         return 1;
     }
-    case HOST_CB_LOG: {
+    case host_protocol::kLog: {
         const char* tag = reinterpret_cast<const char*>(lParam1);
         const char* line = reinterpret_cast<const char*>(lParam2);
         std::printf("[%s] %s %s\n", TimeStamp().c_str(), tag ? tag : "", line ? line : "");

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "plugin/HostCallback.h"
+#include "HostProtocol.h"
 
 class HostStore {
   public:
@@ -16,7 +16,7 @@ class HostStore {
     HostStore& operator=(const HostStore&) = delete;
 
     // The callback handed to the plug-in; it serves the one live store.
-    static HostCallbackProc callback();
+    static host_protocol::Callback callback();
 
     const std::string& path() const { return m_path; }
     int read(const char* section, const char* entry, int defaultValue) const;

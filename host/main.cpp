@@ -10,7 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "ComApartment.h"
+#include "support/ComApartment.h"
+#include "support/ProgramFolder.h"
 #include "HostSession.h"
 #include "virtual_audio/VirtualAudioDevice.h"
 
@@ -25,13 +26,6 @@ const char kUsage[] =
     "                       virtual under Wine)\n"
     "  --audio-state PATH   (default: velkora-virtual-audio.ini beside this program)\n"
     "Without -c or --script, commands are read from standard input.\n";
-
-std::string ProgramFolder() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path);
-    return folder.substr(0, folder.find_last_of("\\/") + 1);
-}
 
 // Wine answers to a function of its own in ntdll; Windows has none.
 bool RunningUnderWine() {

@@ -32,7 +32,7 @@ void CVelkoraApp::WriteHostProfileInt(const char* lpszSection, const char* lpszE
 }
 
 void HostLog(const char* pszFormat, ...) {
-    HostCallbackProc callback = theApp.m_pfnHostCallback;
+    HostCallbackProc callback = theApp.HostCallback();
     if (callback == nullptr)
         return;
     char line[2048];

@@ -1,20 +1,61 @@
-// The numbered messages that the host sends through hvxPlugInMsgHandler.
+// The plug-in's interface to its host: the one export and the messages it takes.
+//
+// A host loads Velkora.kpl, looks up the stdcall export
+//
+//     int WINAPI hvxPlugInMsgHandler(UINT nMsg, WPARAM wParam, LPARAM lParam);
+//
+// (decorated _hvxPlugInMsgHandler@12, ordinal 1; the module exports nothing else) and drives
+// everything through it. Every message is handled to its end inside the call.
+//
+// The host's call order:
+//   1. PLUGIN_MSG_SET_CALLBACK with the host's callback (see HostCallback.h), before any
+//      message that calls it: 6 and 7 always, 9 and 4 when they log.
+//   2. PLUGIN_MSG_LOAD_SETTINGS: the plug-in reads its seven settings through the callback.
+//      The enable switch and the hot keys come from them.
+//   3. PLUGIN_MSG_START when the host starts: opens the master volume (COM must already be
+//      initialised on the calling thread) and, with the remember option on, stores the
+//      system's level and puts back the one last used with the host.
+//   4. PLUGIN_MSG_HOTKEY for each key press the host reports; PLUGIN_MSG_CONFIGURE when the
+//      user asks for the settings, then PLUGIN_MSG_SETTINGS_CHANGED and, if it answers 1,
+//      PLUGIN_MSG_SAVE_SETTINGS.
+//   5. PLUGIN_MSG_STOP when the host stops: ends what the start began.
+//   6. Unload. A module unloaded without a stop releases the device but neither unmutes nor
+//      stores a level.
+// Messages 1, 2, 28 and 40 may come at any time. Key presses may come from another thread
+// than the start and stop (a hook or hot key thread): the plug-in serialises them.
 #pragma once
 
 enum : unsigned int {
+    // Answers 0x100.
     PLUGIN_MSG_QUERY = 1,
+    // wParam: the host's buffer for the description ("Velkora v1.3.0"), at least 27 bytes.
+    // Answers 1 (0 when wParam is null).
     PLUGIN_MSG_GET_DESCRIPTION = 2,
+    // wParam: the host's HostCallbackProc, or 0 for none. Answers 1.
     PLUGIN_MSG_SET_CALLBACK = 3,
+    // Turns the sound back on, stores the level in use and puts back the system's level
+    // (remember option on), and releases the device. Answers 0.
     PLUGIN_MSG_STOP = 4,
+    // wParam: the host window that owns the modal settings dialog (may be null). Answers 1
+    // after OK (the settings changed), 0 after Cancel or when the dialog cannot be shown.
     PLUGIN_MSG_CONFIGURE = 5,
+    // Writes the seven settings through the callback. Answers 1.
     PLUGIN_MSG_SAVE_SETTINGS = 6,
+    // Reads the seven settings through the callback. Answers 1.
     PLUGIN_MSG_LOAD_SETTINGS = 7,
+    // Answers 1 when the dialog changed the settings since the last load or save, else 0.
     PLUGIN_MSG_SETTINGS_CHANGED = 8,
+    // Opens the master volume when the plug-in is enabled (see the call order). Answers 0.
     PLUGIN_MSG_START = 9,
+    // wParam: the virtual-key code of a key press. Answers 1 when it is one of the five hot
+    // keys (the first of up, down, lowest, highest, mute whose key byte matches), else 0.
     PLUGIN_MSG_HOTKEY = 22,
+    // wParam: an item number. Answers 0 for 0, 0x10002 for 2, -1 otherwise.
     PLUGIN_MSG_QUERY_ITEM = 28,
+    // wParam: 0 to query, non-zero to set the enable switch to lParam. Answers the switch + 1.
     PLUGIN_MSG_ENABLE = 40,
 };
+// Every other code is answered 0 without effect.
 
 // The answer to PLUGIN_MSG_QUERY.
 constexpr int PLUGIN_QUERY_ANSWER = 0x100;

@@ -1,61 +1,89 @@
 #include "VelkoraApp.h"
 
-#include <endpointvolume.h>
+#include "../ui/VelkoraDlg.h"
 
 CVelkoraApp theApp;
 
-CVelkoraApp::CVelkoraApp()
-    : CWinApp(nullptr), m_bEnabled(FALSE), m_bSave(FALSE), m_bSettingsChanged(FALSE),
-      m_dwHKVolUp(0), m_dwHKVolDown(0), m_dwHKVolMin(0), m_dwHKVolMax(0), m_dwHKVolMute(0),
-      m_bAudioOn(TRUE) {}
+CVelkoraApp::CVelkoraApp() : CWinApp(nullptr), m_memory(*this, HostLog) {}
 
 CVelkoraApp::~CVelkoraApp() {
     if (AfxIsProcessTerminating()) {
-        // The process is ending and the providers of these objects may already have been
+        // The process is ending and the providers of the back-end may already have been
         // detached: calling into them could fault. The system reclaims everything anyway.
-        m_pEndpointVolume.Abandon();
-        (void)m_pVolumeOutMaster.release();
+        m_volume.AbandonAtExit();
         return;
     }
-    ReleaseVolumeControl();
+    m_volume.ReleaseAtUnload();
 }
 
-namespace {
-
-struct SettingRow {
-    const char* key;
-    DWORD CVelkoraApp::*hotKey; // null for the two switches
-    BOOL CVelkoraApp::*flag;
-};
-
-// The order of every load and save.
-const SettingRow kSettings[] = {
-    {"Enabled", nullptr, &CVelkoraApp::m_bEnabled},
-    {"Save", nullptr, &CVelkoraApp::m_bSave},
-    {"HKVolUp", &CVelkoraApp::m_dwHKVolUp, nullptr},
-    {"HKVolDown", &CVelkoraApp::m_dwHKVolDown, nullptr},
-    {"HKVolMin", &CVelkoraApp::m_dwHKVolMin, nullptr},
-    {"HKVolMax", &CVelkoraApp::m_dwHKVolMax, nullptr},
-    {"HKVolMute", &CVelkoraApp::m_dwHKVolMute, nullptr},
-};
-
-} // namespace
-
 void CVelkoraApp::LoadSettings() {
-    for (const SettingRow& row : kSettings) {
-        int value = GetHostProfileInt(SETTINGS_SECTION, row.key, 0);
-        if (row.flag)
-            this->*row.flag = value;
-        else
-            this->*row.hotKey = static_cast<DWORD>(value);
-    }
+    m_settings.ForEach([this](const char* key, auto& value) {
+        value = static_cast<std::remove_reference_t<decltype(value)>>(
+            GetHostProfileInt(SETTINGS_SECTION, key, 0));
+    });
     m_bSettingsChanged = FALSE;
 }
 
 void CVelkoraApp::SaveSettings() {
-    for (const SettingRow& row : kSettings) {
-        int value = row.flag ? this->*row.flag : static_cast<int>(this->*row.hotKey);
-        WriteHostProfileInt(SETTINGS_SECTION, row.key, value);
-    }
+    m_settings.ForEach([this](const char* key, auto value) {
+        WriteHostProfileInt(SETTINGS_SECTION, key, static_cast<int>(value));
+    });
     m_bSettingsChanged = FALSE;
+}
+
+int CVelkoraApp::Configure(HWND hwndOwner) {
+    CVelkoraDlg dialog(hwndOwner);
+    dialog.m_settings = m_settings;
+    if (dialog.DoModal() != IDOK)
+        return 0;
+    m_settings = dialog.m_settings;
+    m_bSettingsChanged = TRUE;
+    return 1;
+}
+
+BOOL CVelkoraApp::InitVolumeControl() {
+    switch (m_volume.Open()) {
+    case CVolumeController::OpenResult::AlreadyOpen:
+        return TRUE;
+    case CVolumeController::OpenResult::Failed:
+        return FALSE;
+    case CVolumeController::OpenResult::Opened:
+        break;
+    }
+    m_memory.RememberAtStart(*m_volume.Backend(), m_settings.m_bSave);
+    return TRUE;
+}
+
+void CVelkoraApp::ReleaseVolumeControl() {
+    m_volume.Release();
+}
+
+void CVelkoraApp::Start() {
+    if (m_settings.m_bEnabled)
+        InitVolumeControl();
+}
+
+void CVelkoraApp::Stop() {
+    if (!m_settings.m_bEnabled)
+        return;
+    m_volume.SetAudioOn(TRUE);
+    m_memory.RememberAtStop(m_volume.Backend(), m_settings.m_bSave);
+    ReleaseVolumeControl();
+}
+
+int CVelkoraApp::OnHotKey(DWORD dwKeyCode) {
+    const VelkoraSettings& s = m_settings;
+    if (s.m_dwHKVolUp.Matches(dwKeyCode))
+        m_volume.ChangeVolume(VOLUME_STEP_UP);
+    else if (s.m_dwHKVolDown.Matches(dwKeyCode))
+        m_volume.ChangeVolume(VOLUME_STEP_DOWN);
+    else if (s.m_dwHKVolMin.Matches(dwKeyCode))
+        m_volume.ChangeVolume(VOLUME_MIN);
+    else if (s.m_dwHKVolMax.Matches(dwKeyCode))
+        m_volume.ChangeVolume(VOLUME_MAX);
+    else if (s.m_dwHKVolMute.Matches(dwKeyCode))
+        m_volume.SetAudioOn(!m_volume.IsAudioOn());
+    else
+        return 0;
+    return 1;
 }

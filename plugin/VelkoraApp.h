@@ -1,68 +1,51 @@
-// The plug-in's one application object: settings, host callback and the open volume back-end.
+// The plug-in's one application object: it owns the settings, the host callback, the open
+// volume back-end and the volume memory, and does the work of each message.
 #pragma once
 
 #include <windows.h>
 
-#include <memory>
-
-#include "../audio/ComPtr.h"
-#include "../audio/VolumeOutMaster.h"
+#include "../audio/VolumeController.h"
+#include "../audio/VolumeMemory.h"
 #include "../framework/WinApp.h"
+#include "../ui/VelkoraSettings.h"
 #include "HostCallback.h"
-
-struct IAudioEndpointVolume;
-
-// Section of the host's store that holds the seven settings.
-constexpr char SETTINGS_SECTION[] = "VelkoraPlugIn";
-
-// Action codes of ChangeVolume.
-enum : int {
-    VOLUME_STEP_UP = 1,
-    VOLUME_STEP_DOWN = -1,
-    VOLUME_MAX = 2,
-    VOLUME_MIN = -2,
-};
 
 class CVelkoraApp : public CWinApp {
   public:
     CVelkoraApp();
     ~CVelkoraApp() override;
 
-    // Settings, through the host's store.
-    void LoadSettings();
-    void SaveSettings();
+    // Answered from state, at any time.
+    BOOL IsSettingsChanged() const { return m_bSettingsChanged; }
+    BOOL IsEnabled() const { return m_settings.m_bEnabled; }
+    void SetEnabled(BOOL bEnabled) { m_settings.m_bEnabled = bEnabled; }
+
+    void SetHostCallback(HostCallbackProc pfnHostCallback) { m_pfnHostCallback = pfnHostCallback; }
+    HostCallbackProc HostCallback() const { return m_pfnHostCallback; }
     int GetHostProfileInt(const char* lpszSection, const char* lpszEntry, int nDefault);
     void WriteHostProfileInt(const char* lpszSection, const char* lpszEntry, int nValue);
 
-    // Volume control.
-    static BOOL IsVistaOrLater();
-    BOOL InitVolumeControl();
-    int GetVolume();
-    void SetVolume(int nLevel);
-    void ChangeVolume(int nAction);
-    void SetAudioOn(BOOL bOn);
-    void ReleaseVolumeControl();
+    void LoadSettings();
+    void SaveSettings();
+    // The settings dialog over hwndOwner: 1 after OK, 0 otherwise.
+    int Configure(HWND hwndOwner);
 
-    // Volume memory: the halves run at start (after a back-end opened) and at stop.
-    void RememberVolumeAtStart();
-    void RememberVolumeAtStop();
-
-    BOOL m_bEnabled;
-    BOOL m_bSave;
-    BOOL m_bSettingsChanged;
-    DWORD m_dwHKVolUp;
-    DWORD m_dwHKVolDown;
-    DWORD m_dwHKVolMin;
-    DWORD m_dwHKVolMax;
-    DWORD m_dwHKVolMute;
-    BOOL m_bAudioOn;
-    HostCallbackProc m_pfnHostCallback = nullptr;
-    std::unique_ptr<CVolumeOutMaster> m_pVolumeOutMaster;
-    ComPtr<IAudioEndpointVolume> m_pEndpointVolume;
+    void Start();
+    void Stop();
+    // 1 when the key code matched a hot key (its action ran), 0 otherwise.
+    int OnHotKey(DWORD dwKeyCode);
 
   private:
-    BOOL OpenEndpointVolume();
-    BOOL OpenMixerVolume();
+    // Opens the back-end and runs the start half of the volume memory; TRUE when a back-end
+    // was open already or has just been opened.
+    BOOL InitVolumeControl();
+    void ReleaseVolumeControl();
+
+    VelkoraSettings m_settings;
+    BOOL m_bSettingsChanged = FALSE;
+    HostCallbackProc m_pfnHostCallback = nullptr;
+    CVolumeController m_volume;
+    CVolumeMemory m_memory;
 };
 
 extern CVelkoraApp theApp;

@@ -12,14 +12,14 @@ namespace {
 
 struct RealSession {
     RecordingHost host;
-    PluginLibrary plugin;
+    PluginModule plugin{PluginPath()};
 
     void configure() {
         host.store["VelkoraPlugIn/Enabled"] = 1;
         host.store["VelkoraPlugIn/Save"] = 1;
         host.store["VelkoraPlugIn/HKVolUp"] = KEY_UP;
-        plugin.send(PLUGIN_MSG_SET_CALLBACK, WPARAM(host.callback()));
-        plugin.send(PLUGIN_MSG_LOAD_SETTINGS);
+        plugin.send(MSG_SET_CALLBACK, WPARAM(host.callback()));
+        plugin.send(MSG_LOAD_SETTINGS);
     }
 };
 
@@ -34,16 +34,16 @@ TEST_F(RealCoreAudio, StartOpensTheDefaultEndpoint) {
     RealSession s;
     ASSERT_TRUE(s.plugin.loaded());
     s.configure();
-    s.plugin.send(PLUGIN_MSG_START);
-    EXPECT_EQ(1, s.plugin.send(PLUGIN_MSG_HOTKEY, KEY_UP));
-    s.plugin.send(PLUGIN_MSG_STOP);
+    s.plugin.send(MSG_START);
+    EXPECT_EQ(1, s.plugin.send(MSG_HOTKEY, KEY_UP));
+    s.plugin.send(MSG_STOP);
     EXPECT_EQ((std::vector<std::string>{"Volume Saved: 10000", "Exit Volume Saved: 10000",
                                         "Exit Volume Restored: 10000"}),
               s.host.logLines);
 }
 
 unsigned __stdcall StartWithoutCom(void* arg) {
-    static_cast<RealSession*>(arg)->plugin.send(PLUGIN_MSG_START);
+    static_cast<RealSession*>(arg)->plugin.send(MSG_START);
     return 0;
 }
 
@@ -56,7 +56,7 @@ TEST_F(RealCoreAudio, StartFailsOnAThreadWithoutCom) {
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
     EXPECT_TRUE(s.host.logLines.empty());
-    s.plugin.send(PLUGIN_MSG_STOP);
+    s.plugin.send(MSG_STOP);
     EXPECT_EQ((std::vector<std::string>{"Exit Volume Saved: -1"}), s.host.logLines);
 }
 
@@ -67,10 +67,10 @@ TEST_F(RealCoreAudio, NoSoundServerStartFailsAndNothingIsHeld) {
     ComApartment com;
     RealSession s;
     s.configure();
-    s.plugin.send(PLUGIN_MSG_START);
+    s.plugin.send(MSG_START);
     EXPECT_TRUE(s.host.logLines.empty());
-    EXPECT_EQ(1, s.plugin.send(PLUGIN_MSG_HOTKEY, KEY_UP));
-    s.plugin.send(PLUGIN_MSG_STOP);
+    EXPECT_EQ(1, s.plugin.send(MSG_HOTKEY, KEY_UP));
+    s.plugin.send(MSG_STOP);
     EXPECT_EQ((std::vector<std::string>{"Exit Volume Saved: -1"}), s.host.logLines);
 }
 

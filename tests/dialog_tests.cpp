@@ -39,7 +39,7 @@ class SettingsDialog : public ::testing::Test {
         owner = CreateWindowExA(0, "STATIC", "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
                                 600, 400, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(nullptr, owner);
-        plugin.send(PLUGIN_MSG_SET_CALLBACK, WPARAM(host.callback()));
+        plugin.send(MSG_SET_CALLBACK, WPARAM(host.callback()));
     }
     void TearDown() override {
         plugin.unload();
@@ -48,11 +48,11 @@ class SettingsDialog : public ::testing::Test {
 
     void load(int enabled, int save, int up, int down, int min, int max, int mute) {
         host.putSettings({enabled, save, up, down, min, max, mute});
-        plugin.send(PLUGIN_MSG_LOAD_SETTINGS);
+        plugin.send(MSG_LOAD_SETTINGS);
     }
 
     std::vector<int> saved() {
-        plugin.send(PLUGIN_MSG_SAVE_SETTINGS);
+        plugin.send(MSG_SAVE_SETTINGS);
         return host.settings();
     }
 
@@ -74,7 +74,7 @@ class SettingsDialog : public ::testing::Test {
                 PostMessageA(d.dialog, WM_COMMAND, IDCANCEL, 0);
             }
         });
-        int answer = plugin.send(PLUGIN_MSG_CONFIGURE, WPARAM(ownerWindow));
+        int answer = plugin.send(MSG_CONFIGURE, WPARAM(ownerWindow));
         driver.join();
         return answer;
     }
@@ -85,7 +85,7 @@ class SettingsDialog : public ::testing::Test {
     }
 
     RecordingHost host;
-    PluginLibrary plugin;
+    PluginModule plugin{PluginPath()};
     HWND owner = nullptr;
     Findings findings;
 };
@@ -106,7 +106,7 @@ TEST_F(SettingsDialog, OkWithoutChangesMarksTheSettingsChanged) {
     expectNoProblems();
     EXPECT_EQ(1, answer);
     EXPECT_TRUE(IsWindowEnabled(owner));
-    EXPECT_EQ(1, plugin.send(PLUGIN_MSG_SETTINGS_CHANGED));
+    EXPECT_EQ(1, plugin.send(MSG_SETTINGS_CHANGED));
     EXPECT_EQ((std::vector<int>{1, 1, 0x70, 0x71, 0x72, 0x73, 0x74}), saved());
 }
 
@@ -149,7 +149,7 @@ TEST_F(SettingsDialog, CancelEscapeAndTheCloseBoxChangeNothing) {
         EXPECT_EQ(0, answer) << "way " << round;
         expectNoProblems();
         findings.problems.clear();
-        EXPECT_EQ(0, plugin.send(PLUGIN_MSG_SETTINGS_CHANGED)) << "way " << round;
+        EXPECT_EQ(0, plugin.send(MSG_SETTINGS_CHANGED)) << "way " << round;
         EXPECT_EQ((std::vector<int>{0, 1, 0x70, 0, 0, 0, 0}), saved()) << "way " << round;
     }
 }
@@ -340,12 +340,12 @@ TEST(SettingsDialogResource, ADialogThatCannotBeCreatedAnswersZero) {
     ASSERT_TRUE(EndUpdateResourceA(update, FALSE));
     {
         RecordingHost host;
-        PluginLibrary plugin(copy);
+        PluginModule plugin(copy);
         ASSERT_TRUE(plugin.loaded());
-        plugin.send(PLUGIN_MSG_ENABLE, 1, 1);
-        EXPECT_EQ(0, plugin.send(PLUGIN_MSG_CONFIGURE, 0));
-        EXPECT_EQ(0, plugin.send(PLUGIN_MSG_SETTINGS_CHANGED));
-        EXPECT_EQ(2, plugin.send(PLUGIN_MSG_ENABLE));
+        plugin.send(MSG_ENABLE, 1, 1);
+        EXPECT_EQ(0, plugin.send(MSG_CONFIGURE, 0));
+        EXPECT_EQ(0, plugin.send(MSG_SETTINGS_CHANGED));
+        EXPECT_EQ(2, plugin.send(MSG_ENABLE));
     }
     DeleteFileA(copy.c_str());
 }

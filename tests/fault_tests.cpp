@@ -13,14 +13,14 @@ struct StoreHost {
     static std::map<std::string, int> store;
     static long logLines;
     static int CALLBACK Callback(int code, LPARAM lParam1, LPARAM) {
-        if (code == HOST_CB_LOG) {
+        if (code == CB_LOG) {
             ++logLines;
             return 0;
         }
-        auto* r = reinterpret_cast<HostSettingRequest*>(lParam1);
-        if (code == HOST_CB_WRITE_SETTING)
+        auto* r = reinterpret_cast<SettingRecord*>(lParam1);
+        if (code == CB_WRITE_SETTING)
             store[r->lpszEntry] = r->nValue;
-        else if (code == HOST_CB_READ_SETTING) {
+        else if (code == CB_READ_SETTING) {
             auto it = store.find(r->lpszEntry);
             r->nValue = it == store.end() ? r->nDefault : it->second;
         }
@@ -35,7 +35,7 @@ TEST(Faults, AMillionRandomMessagesKeepTheFixedAnswers) {
     ComApartment com;
     VirtualAudioDevice device;
     device.state().record = false;
-    PluginLibrary plugin;
+    PluginModule plugin{PluginPath()};
     ASSERT_TRUE(plugin.loaded());
     StoreHost::store = {{"Enabled", 1}, {"Save", 1}, {"HKVolUp", 0x41}, {"HKVolMute", 0x42}};
 
@@ -47,42 +47,42 @@ TEST(Faults, AMillionRandomMessagesKeepTheFixedAnswers) {
     // Message 5 is left out: it runs a modal dialog until a user closes it.
     for (int i = 0; i < 1000000; ++i) {
         UINT code = (random() % 10 < 7) ? protocol[random() % 11] : static_cast<UINT>(random());
-        if (code == PLUGIN_MSG_CONFIGURE)
+        if (code == MSG_CONFIGURE)
             continue;
         WPARAM wParam = random();
         LPARAM lParam = static_cast<LPARAM>(random());
-        if (code == PLUGIN_MSG_GET_DESCRIPTION)
+        if (code == MSG_GET_DESCRIPTION)
             wParam = (random() & 1) ? reinterpret_cast<WPARAM>(buffer) : 0;
-        if (code == PLUGIN_MSG_SET_CALLBACK) {
+        if (code == MSG_SET_CALLBACK) {
             callbackSet = random() & 1;
             wParam = callbackSet ? reinterpret_cast<WPARAM>(&StoreHost::Callback) : 0;
         }
-        if (code == PLUGIN_MSG_HOTKEY && (random() & 1))
+        if (code == MSG_HOTKEY && (random() & 1))
             wParam = 0x41 + random() % 2;
-        if (code == PLUGIN_MSG_ENABLE && (random() & 1))
+        if (code == MSG_ENABLE && (random() & 1))
             wParam = 0;
-        if (code == PLUGIN_MSG_SAVE_SETTINGS && callbackSet)
+        if (code == MSG_SAVE_SETTINGS && callbackSet)
             StoreHost::store["Enabled"] = enabled;
         plugin.send(code, wParam, lParam);
         // What the plug-in's enable switch must now be.
-        if (code == PLUGIN_MSG_ENABLE && wParam != 0)
+        if (code == MSG_ENABLE && wParam != 0)
             enabled = static_cast<int>(lParam);
-        if (code == PLUGIN_MSG_LOAD_SETTINGS)
+        if (code == MSG_LOAD_SETTINGS)
             enabled = callbackSet ? StoreHost::store["Enabled"] : 0;
 
         if (i % 997 == 0) {
-            ASSERT_EQ(256, plugin.send(PLUGIN_MSG_QUERY, random(), random())) << "message " << i;
-            ASSERT_EQ(0, plugin.send(PLUGIN_MSG_QUERY_ITEM, 0)) << "message " << i;
-            ASSERT_EQ(0x10002, plugin.send(PLUGIN_MSG_QUERY_ITEM, 2)) << "message " << i;
-            ASSERT_EQ(-1, plugin.send(PLUGIN_MSG_QUERY_ITEM, 7)) << "message " << i;
-            ASSERT_EQ(0, plugin.send(PLUGIN_MSG_SETTINGS_CHANGED)) << "message " << i;
+            ASSERT_EQ(256, plugin.send(MSG_QUERY, random(), random())) << "message " << i;
+            ASSERT_EQ(0, plugin.send(MSG_QUERY_ITEM, 0)) << "message " << i;
+            ASSERT_EQ(0x10002, plugin.send(MSG_QUERY_ITEM, 2)) << "message " << i;
+            ASSERT_EQ(-1, plugin.send(MSG_QUERY_ITEM, 7)) << "message " << i;
+            ASSERT_EQ(0, plugin.send(MSG_SETTINGS_CHANGED)) << "message " << i;
             ASSERT_EQ(static_cast<int>(static_cast<unsigned>(enabled) + 1u),
-                      plugin.send(PLUGIN_MSG_ENABLE, 0, random()))
+                      plugin.send(MSG_ENABLE, 0, random()))
                 << "message " << i;
         }
     }
-    plugin.send(PLUGIN_MSG_ENABLE, 1, 1);
-    plugin.send(PLUGIN_MSG_STOP);
+    plugin.send(MSG_ENABLE, 1, 1);
+    plugin.send(MSG_STOP);
     EXPECT_EQ(0, device.state().references);
     plugin.unload();
     ForgetRememberedLevels();
@@ -138,23 +138,18 @@ class WidePathPlugin {
         std::string plugin = PluginPath(); // ASCII: the build folder
         std::wstring source(plugin.begin(), plugin.end());
         if (CopyFileW(source.c_str(), m_path.c_str(), FALSE))
-            m_module = LoadLibraryW(m_path.c_str());
-        if (m_module)
-            m_send = reinterpret_cast<PluginMsgHandler>(
-                reinterpret_cast<void*>(GetProcAddress(m_module, "hvxPlugInMsgHandler")));
+            m_plugin.load(m_path);
     }
     ~WidePathPlugin() {
-        if (m_module)
-            FreeLibrary(m_module);
+        m_plugin.unload();
         DeleteFileW(m_path.c_str());
     }
-    bool loaded() const { return m_send != nullptr; }
-    int send(UINT msg, WPARAM w = 0, LPARAM l = 0) const { return m_send(msg, w, l); }
+    bool loaded() const { return m_plugin.loaded(); }
+    int send(UINT msg, WPARAM w = 0, LPARAM l = 0) const { return m_plugin.send(msg, w, l); }
 
   private:
     std::wstring m_path;
-    HMODULE m_module = nullptr;
-    PluginMsgHandler m_send = nullptr;
+    PluginModule m_plugin;
 };
 
 std::wstring TempFolderW() {
@@ -189,15 +184,15 @@ TEST(Faults, ModulePathsBeyondAnsiAndMaxPath) {
             WidePathPlugin plugin(c.folder, c.file);
             ASSERT_TRUE(plugin.loaded());
             char description[64] = {};
-            EXPECT_EQ(1, plugin.send(PLUGIN_MSG_GET_DESCRIPTION, WPARAM(description)));
+            EXPECT_EQ(1, plugin.send(MSG_GET_DESCRIPTION, WPARAM(description)));
             EXPECT_STREQ("Velkora v1.3.0", description);
             host.store["VelkoraPlugIn/Enabled"] = 1;
             host.store["VelkoraPlugIn/Save"] = 1;
-            plugin.send(PLUGIN_MSG_SET_CALLBACK, WPARAM(host.callback()));
-            plugin.send(PLUGIN_MSG_LOAD_SETTINGS);
-            plugin.send(PLUGIN_MSG_STOP); // the file store, under whatever name it has
-            plugin.send(PLUGIN_MSG_START);
-            plugin.send(PLUGIN_MSG_STOP);
+            plugin.send(MSG_SET_CALLBACK, WPARAM(host.callback()));
+            plugin.send(MSG_LOAD_SETTINGS);
+            plugin.send(MSG_STOP); // the file store, under whatever name it has
+            plugin.send(MSG_START);
+            plugin.send(MSG_STOP);
         }
         int level = 0;
         EXPECT_TRUE(ReadRememberedLevel("PrevVolume", &level, nullptr, nullptr, c.appName));

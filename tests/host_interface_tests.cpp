@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "host/virtual_audio/VirtualAudioDevice.h"
-#include "plugin/PluginMessages.h"
-#include "host/ComApartment.h"
-#include "tests/support/PluginLibrary.h"
+#include "tests/support/Protocol.h"
+#include "host/support/ComApartment.h"
+#include "host/support/PluginModule.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/RecordingHost.h"
 
 namespace {
@@ -17,24 +18,24 @@ class HostInterface : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(plugin.loaded()) << PluginPath(); }
 
-    void connect() { ASSERT_EQ(1, plugin.send(PLUGIN_MSG_SET_CALLBACK, WPARAM(host.callback()))); }
+    void connect() { ASSERT_EQ(1, plugin.send(MSG_SET_CALLBACK, WPARAM(host.callback()))); }
 
     // Loads the given settings through the host's store.
     void load(int enabled, int save, int up, int down, int min, int max, int mute) {
         host.putSettings({enabled, save, up, down, min, max, mute});
         connect();
-        ASSERT_EQ(1, plugin.send(PLUGIN_MSG_LOAD_SETTINGS));
+        ASSERT_EQ(1, plugin.send(MSG_LOAD_SETTINGS));
     }
 
     // The seven settings as a save writes them.
     std::vector<int> saved() {
         host.requests.clear();
-        EXPECT_EQ(1, plugin.send(PLUGIN_MSG_SAVE_SETTINGS));
+        EXPECT_EQ(1, plugin.send(MSG_SAVE_SETTINGS));
         return host.settings();
     }
 
     RecordingHost host;
-    PluginLibrary plugin;
+    PluginModule plugin{PluginPath()};
 };
 
 TEST_F(HostInterface, CodesWithoutACaseAnswerZeroAndChangeNothing) {
@@ -44,8 +45,8 @@ TEST_F(HostInterface, CodesWithoutACaseAnswerZeroAndChangeNothing) {
                           35, 39, 41, 42, 100, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
     for (UINT code : codes)
         EXPECT_EQ(0, plugin.send(code, 0x12345678, -1)) << "code " << code;
-    EXPECT_EQ(0, plugin.send(PLUGIN_MSG_SETTINGS_CHANGED));
-    EXPECT_EQ(2, plugin.send(PLUGIN_MSG_ENABLE, 0, 0));
+    EXPECT_EQ(0, plugin.send(MSG_SETTINGS_CHANGED));
+    EXPECT_EQ(2, plugin.send(MSG_ENABLE, 0, 0));
     EXPECT_EQ((std::vector<int>{1, 1, 0x41, 0x42, 0x43, 0x44, 0x45}), saved());
 }
 
@@ -56,22 +57,22 @@ TEST_F(HostInterface, FixedAnswers) {
         LPARAM lParam;
         int answer;
     } const cases[] = {
-        {PLUGIN_MSG_QUERY, 0, 0, 256},
-        {PLUGIN_MSG_QUERY, 0xFFFFFFFF, -1, 256},
-        {PLUGIN_MSG_QUERY_ITEM, 0, 0, 0},
-        {PLUGIN_MSG_QUERY_ITEM, 2, 0, 0x10002},
-        {PLUGIN_MSG_QUERY_ITEM, 1, 0, -1},
-        {PLUGIN_MSG_QUERY_ITEM, 3, 0, -1},
-        {PLUGIN_MSG_QUERY_ITEM, 0xFFFFFFFF, 0, -1},
-        {PLUGIN_MSG_STOP, 0, 0, 0},  // disabled: nothing happens
-        {PLUGIN_MSG_START, 0, 0, 0}, // disabled: nothing happens
+        {MSG_QUERY, 0, 0, 256},
+        {MSG_QUERY, 0xFFFFFFFF, -1, 256},
+        {MSG_QUERY_ITEM, 0, 0, 0},
+        {MSG_QUERY_ITEM, 2, 0, 0x10002},
+        {MSG_QUERY_ITEM, 1, 0, -1},
+        {MSG_QUERY_ITEM, 3, 0, -1},
+        {MSG_QUERY_ITEM, 0xFFFFFFFF, 0, -1},
+        {MSG_STOP, 0, 0, 0},  // disabled: nothing happens
+        {MSG_START, 0, 0, 0}, // disabled: nothing happens
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.answer, plugin.send(c.code, c.wParam, c.lParam))
             << "code " << c.code << " wParam " << c.wParam;
     // Message 1 answers the same after other messages too.
     load(1, 0, 0, 0, 0, 0, 0);
-    EXPECT_EQ(256, plugin.send(PLUGIN_MSG_QUERY, 7, 7));
+    EXPECT_EQ(256, plugin.send(MSG_QUERY, 7, 7));
 }
 
 TEST_F(HostInterface, EnableSwitch) {
@@ -89,32 +90,32 @@ TEST_F(HostInterface, EnableSwitch) {
         {1, 0x7FFFFFFF, static_cast<int>(0x80000000u)}, // wraps around
     };
     for (const Step& s : steps)
-        EXPECT_EQ(s.answer, plugin.send(PLUGIN_MSG_ENABLE, s.wParam, s.lParam))
+        EXPECT_EQ(s.answer, plugin.send(MSG_ENABLE, s.wParam, s.lParam))
             << "wParam " << s.wParam << " lParam " << s.lParam;
     // Enabled with 5: a save stores the switch as it is, and the changed flag is untouched.
     connect();
-    plugin.send(PLUGIN_MSG_ENABLE, 1, 5);
-    EXPECT_EQ(0, plugin.send(PLUGIN_MSG_SETTINGS_CHANGED));
+    plugin.send(MSG_ENABLE, 1, 5);
+    EXPECT_EQ(0, plugin.send(MSG_SETTINGS_CHANGED));
     EXPECT_EQ(5, saved()[0]);
-    plugin.send(PLUGIN_MSG_ENABLE, 1, 0);
+    plugin.send(MSG_ENABLE, 1, 0);
     EXPECT_EQ(0, saved()[0]);
 }
 
 TEST_F(HostInterface, ReadAndWriteRequestsCarryExactlyTheirFields) {
     connect();
-    ASSERT_EQ(1, plugin.send(PLUGIN_MSG_LOAD_SETTINGS));
-    ASSERT_EQ(1, plugin.send(PLUGIN_MSG_SAVE_SETTINGS));
+    ASSERT_EQ(1, plugin.send(MSG_LOAD_SETTINGS));
+    ASSERT_EQ(1, plugin.send(MSG_SAVE_SETTINGS));
     ASSERT_EQ(14u, host.requests.size());
     for (size_t i = 0; i < host.requests.size(); ++i) {
         const RecordedRequest& r = host.requests[i];
         bool read = i < 7;
-        EXPECT_EQ(read ? HOST_CB_READ_SETTING : HOST_CB_WRITE_SETTING, r.code);
+        EXPECT_EQ(read ? CB_READ_SETTING : CB_WRITE_SETTING, r.code);
         EXPECT_EQ(0, r.lParam2);
         EXPECT_EQ("VelkoraPlugIn", r.section);
         EXPECT_EQ(kKeysInOrder[i % 7], r.entry);
         int type;
         std::memcpy(&type, &r.bytes[8], 4);
-        EXPECT_EQ(HOST_SETTING_INT, type);
+        EXPECT_EQ(SETTING_INT, type);
         // Beyond the two pointers and the type, only the default (read) or value (write)
         // field may be set, and both are 0 here: every other byte is zero.
         for (size_t b = 12; b < r.bytes.size(); ++b)
@@ -125,7 +126,7 @@ TEST_F(HostInterface, ReadAndWriteRequestsCarryExactlyTheirFields) {
 TEST_F(HostInterface, WriteRequestsCarryTheValueAtOffset16Only) {
     load(2, 1, 0x1234, 0x0841, -5, 0x7FFFFFFF, 0x00AB0033);
     host.requests.clear();
-    ASSERT_EQ(1, plugin.send(PLUGIN_MSG_SAVE_SETTINGS));
+    ASSERT_EQ(1, plugin.send(MSG_SAVE_SETTINGS));
     const int expected[] = {2, 1, 0x1234, 0x0841, -5, 0x7FFFFFFF, 0x00AB0033};
     ASSERT_EQ(7u, host.requests.size());
     for (int i = 0; i < 7; ++i) {
@@ -145,9 +146,9 @@ TEST_F(HostInterface, ReadsSendTheirDefaultAndTakeOnlyWhatTheHostLeftAtOffset16)
     // A host that leaves reads untouched yields 0 for every setting.
     load(1, 1, 0x41, 0x42, 0x43, 0x44, 0x45);
     host.answerReads = false;
-    ASSERT_EQ(1, plugin.send(PLUGIN_MSG_LOAD_SETTINGS));
+    ASSERT_EQ(1, plugin.send(MSG_LOAD_SETTINGS));
     EXPECT_EQ((std::vector<int>(7, 0)), saved());
-    EXPECT_EQ(1, plugin.send(PLUGIN_MSG_ENABLE));
+    EXPECT_EQ(1, plugin.send(MSG_ENABLE));
 
     // Whatever the callback answers and whatever else it scribbles over, only offset 16 counts.
     host.answerReads = true;
@@ -156,33 +157,33 @@ TEST_F(HostInterface, ReadsSendTheirDefaultAndTakeOnlyWhatTheHostLeftAtOffset16)
     load(7, 0, 0x0241, 0, 0, 0, 0);
     host.scribbleReserved = false;
     EXPECT_EQ((std::vector<int>{7, 0, 0x0241, 0, 0, 0, 0}), saved());
-    EXPECT_EQ(8, plugin.send(PLUGIN_MSG_ENABLE));
+    EXPECT_EQ(8, plugin.send(MSG_ENABLE));
 }
 
 TEST_F(HostInterface, WithoutACallbackTheHostServicesAreSkipped) {
     // Before message 3, and after a message 3 with 0: no call, and a load yields zeros.
     for (int round = 0; round < 2; ++round) {
-        plugin.send(PLUGIN_MSG_ENABLE, 1, 1);
-        EXPECT_EQ(1, plugin.send(PLUGIN_MSG_SAVE_SETTINGS));
-        EXPECT_EQ(1, plugin.send(PLUGIN_MSG_LOAD_SETTINGS));
-        EXPECT_EQ(1, plugin.send(PLUGIN_MSG_ENABLE));
-        plugin.send(PLUGIN_MSG_ENABLE, 1, 1);
-        plugin.send(PLUGIN_MSG_STOP); // enabled, option off: no log, no callback
+        plugin.send(MSG_ENABLE, 1, 1);
+        EXPECT_EQ(1, plugin.send(MSG_SAVE_SETTINGS));
+        EXPECT_EQ(1, plugin.send(MSG_LOAD_SETTINGS));
+        EXPECT_EQ(1, plugin.send(MSG_ENABLE));
+        plugin.send(MSG_ENABLE, 1, 1);
+        plugin.send(MSG_STOP); // enabled, option off: no log, no callback
         EXPECT_TRUE(host.requests.empty());
         connect();
-        EXPECT_EQ(1, plugin.send(PLUGIN_MSG_SET_CALLBACK, 0));
+        EXPECT_EQ(1, plugin.send(MSG_SET_CALLBACK, 0));
     }
 }
 
 TEST_F(HostInterface, SettingsChangedFlagIsClearedByLoadAndSave) {
-    EXPECT_EQ(0, plugin.send(PLUGIN_MSG_SETTINGS_CHANGED));
+    EXPECT_EQ(0, plugin.send(MSG_SETTINGS_CHANGED));
     connect();
-    for (UINT msg : {PLUGIN_MSG_LOAD_SETTINGS, PLUGIN_MSG_SAVE_SETTINGS}) {
+    for (UINT msg : {MSG_LOAD_SETTINGS, MSG_SAVE_SETTINGS}) {
         EXPECT_EQ(1, plugin.send(msg));
-        EXPECT_EQ(0, plugin.send(PLUGIN_MSG_SETTINGS_CHANGED));
+        EXPECT_EQ(0, plugin.send(MSG_SETTINGS_CHANGED));
     }
-    plugin.send(PLUGIN_MSG_ENABLE, 1, 1);
-    EXPECT_EQ(0, plugin.send(PLUGIN_MSG_SETTINGS_CHANGED));
+    plugin.send(MSG_ENABLE, 1, 1);
+    EXPECT_EQ(0, plugin.send(MSG_SETTINGS_CHANGED));
 }
 
 // Hot key matching, observed on the virtual device: which action ran, if any.
@@ -196,7 +197,7 @@ class HotKeys : public HostInterface {
     }
     void TearDown() override { plugin.unload(); }
 
-    void start() { ASSERT_EQ(0, plugin.send(PLUGIN_MSG_START)); }
+    void start() { ASSERT_EQ(0, plugin.send(MSG_START)); }
 
     ComApartment com;
     VirtualAudioDevice device;
@@ -221,7 +222,7 @@ TEST_F(HotKeys, FirstMatchOnTheLowByteDecides) {
         {0, 0, 0.0f, FALSE}, // no hot key holds 0
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.answer, plugin.send(PLUGIN_MSG_HOTKEY, c.key)) << "key " << c.key;
+        EXPECT_EQ(c.answer, plugin.send(MSG_HOTKEY, c.key)) << "key " << c.key;
         EXPECT_NEAR(c.level, device.state().level, 1e-6) << "key " << c.key;
         EXPECT_EQ(c.mute, device.state().mute) << "key " << c.key;
     }
@@ -230,7 +231,7 @@ TEST_F(HotKeys, FirstMatchOnTheLowByteDecides) {
 TEST_F(HotKeys, KeyZeroMatchesTheFirstUnsetHotKey) {
     load(1, 0, 0x41, 0x42, 0, 0x44, 0); // minimum unset, mute unset: minimum comes first
     start();
-    EXPECT_EQ(1, plugin.send(PLUGIN_MSG_HOTKEY, 0));
+    EXPECT_EQ(1, plugin.send(MSG_HOTKEY, 0));
     EXPECT_EQ(0.0f, device.state().level);
     EXPECT_FALSE(device.state().mute);
 }
@@ -238,18 +239,18 @@ TEST_F(HotKeys, KeyZeroMatchesTheFirstUnsetHotKey) {
 TEST_F(HotKeys, MuteKeyTogglesAndMatchesInEveryState) {
     load(0, 0, 0x41, 0x42, 0x43, 0x44, 0x4D);
     // Disabled and not started: matches, and nothing reaches the device.
-    EXPECT_EQ(1, plugin.send(PLUGIN_MSG_HOTKEY, 0x41));
-    EXPECT_EQ(1, plugin.send(PLUGIN_MSG_HOTKEY, 0x4D));
+    EXPECT_EQ(1, plugin.send(MSG_HOTKEY, 0x41));
+    EXPECT_EQ(1, plugin.send(MSG_HOTKEY, 0x4D));
     EXPECT_TRUE(device.state().calls.empty());
 
     // The mute key flipped the plug-in's sound-on flag, with nothing open: the next one unmutes.
-    plugin.send(PLUGIN_MSG_ENABLE, 1, 1);
+    plugin.send(MSG_ENABLE, 1, 1);
     start();
-    EXPECT_EQ(1, plugin.send(PLUGIN_MSG_HOTKEY, 0x4D));
+    EXPECT_EQ(1, plugin.send(MSG_HOTKEY, 0x4D));
     EXPECT_FALSE(device.state().mute);
-    EXPECT_EQ(1, plugin.send(PLUGIN_MSG_HOTKEY, 0x4D));
+    EXPECT_EQ(1, plugin.send(MSG_HOTKEY, 0x4D));
     EXPECT_TRUE(device.state().mute);
-    EXPECT_EQ(1, plugin.send(PLUGIN_MSG_HOTKEY, 0x4D));
+    EXPECT_EQ(1, plugin.send(MSG_HOTKEY, 0x4D));
     EXPECT_FALSE(device.state().mute);
 }
 
@@ -258,27 +259,27 @@ TEST(PluginModule, EachLoadStartsClean) {
     VirtualAudioDevice device;
     {
         RecordingHost host;
-        PluginLibrary plugin;
+        PluginModule plugin{PluginPath()};
         ASSERT_TRUE(plugin.loaded());
-        plugin.send(PLUGIN_MSG_SET_CALLBACK, WPARAM(host.callback()));
+        plugin.send(MSG_SET_CALLBACK, WPARAM(host.callback()));
         host.store["VelkoraPlugIn/Enabled"] = 1;
         host.store["VelkoraPlugIn/HKVolMute"] = 0x4D;
-        plugin.send(PLUGIN_MSG_LOAD_SETTINGS);
-        plugin.send(PLUGIN_MSG_START);
-        plugin.send(PLUGIN_MSG_HOTKEY, 0x4D); // muted
+        plugin.send(MSG_LOAD_SETTINGS);
+        plugin.send(MSG_START);
+        plugin.send(MSG_HOTKEY, 0x4D); // muted
         ASSERT_TRUE(device.state().mute);
         // Unloaded without stop: the back-end is released and the output stays muted.
     }
     EXPECT_EQ(0, device.state().references);
     EXPECT_TRUE(device.state().mute);
 
-    PluginLibrary plugin;
+    PluginModule plugin{PluginPath()};
     ASSERT_TRUE(plugin.loaded());
-    EXPECT_EQ(0, plugin.send(PLUGIN_MSG_SETTINGS_CHANGED));
-    EXPECT_EQ(1, plugin.send(PLUGIN_MSG_ENABLE));
-    EXPECT_EQ(0, plugin.send(PLUGIN_MSG_HOTKEY, 0x4D));
-    EXPECT_EQ(1, plugin.send(PLUGIN_MSG_HOTKEY, 0)); // every hot key is 0 after load
-    plugin.send(PLUGIN_MSG_START);                   // disabled: nothing opens
+    EXPECT_EQ(0, plugin.send(MSG_SETTINGS_CHANGED));
+    EXPECT_EQ(1, plugin.send(MSG_ENABLE));
+    EXPECT_EQ(0, plugin.send(MSG_HOTKEY, 0x4D));
+    EXPECT_EQ(1, plugin.send(MSG_HOTKEY, 0)); // every hot key is 0 after load
+    plugin.send(MSG_START);                   // disabled: nothing opens
     EXPECT_EQ(1u, device.count("Create"));
 }
 

@@ -22,7 +22,7 @@ void Shell(const std::string& command) {
 
 struct RealSession {
     RecordingHost host;
-    PluginLibrary plugin;
+    PluginModule plugin{PluginPath()};
 };
 
 TEST(SoundServerLoss, NoCrashWhileItIsGoneAndAFreshStartRecovers) {
@@ -37,9 +37,9 @@ TEST(SoundServerLoss, NoCrashWhileItIsGoneAndAFreshStartRecovers) {
     s.host.store["VelkoraPlugIn/Save"] = 1;
     s.host.store["VelkoraPlugIn/HKVolUp"] = KEY_UP;
     s.host.store["VelkoraPlugIn/HKVolMute"] = KEY_MUTE;
-    s.plugin.send(PLUGIN_MSG_SET_CALLBACK, WPARAM(s.host.callback()));
-    s.plugin.send(PLUGIN_MSG_LOAD_SETTINGS);
-    s.plugin.send(PLUGIN_MSG_START);
+    s.plugin.send(MSG_SET_CALLBACK, WPARAM(s.host.callback()));
+    s.plugin.send(MSG_LOAD_SETTINGS);
+    s.plugin.send(MSG_START);
     ASSERT_EQ((std::vector<std::string>{"Volume Saved: 10000"}), s.host.logLines);
 
     // The server goes away while the endpoint is held.
@@ -49,11 +49,11 @@ TEST(SoundServerLoss, NoCrashWhileItIsGoneAndAFreshStartRecovers) {
         Sleep(50);
     ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(proc.c_str())) << "still running";
     for (int key : {KEY_UP, KEY_MUTE, KEY_MUTE, KEY_UP})
-        EXPECT_EQ(1, s.plugin.send(PLUGIN_MSG_HOTKEY, key));
-    s.plugin.send(PLUGIN_MSG_STOP);
-    s.plugin.send(PLUGIN_MSG_START); // no device now, or a stale one: either way no crash
-    s.plugin.send(PLUGIN_MSG_HOTKEY, KEY_UP);
-    s.plugin.send(PLUGIN_MSG_STOP);
+        EXPECT_EQ(1, s.plugin.send(MSG_HOTKEY, key));
+    s.plugin.send(MSG_STOP);
+    s.plugin.send(MSG_START); // no device now, or a stale one: either way no crash
+    s.plugin.send(MSG_HOTKEY, KEY_UP);
+    s.plugin.send(MSG_STOP);
 
     // It comes back: a start once it is there opens the device again.
     Shell("pulseaudio --daemonize=yes --exit-idle-time=-1 -n "
@@ -62,8 +62,8 @@ TEST(SoundServerLoss, NoCrashWhileItIsGoneAndAFreshStartRecovers) {
     for (int attempt = 0; attempt < 40 && !recovered; ++attempt) {
         Sleep(250);
         s.host.logLines.clear();
-        s.plugin.send(PLUGIN_MSG_START);
-        s.plugin.send(PLUGIN_MSG_STOP);
+        s.plugin.send(MSG_START);
+        s.plugin.send(MSG_STOP);
         recovered = !s.host.logLines.empty() && s.host.logLines[0] == "Volume Saved: 10000";
     }
     Shell("pulseaudio -k");

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "plugin/PluginMessages.h"
+#include "tests/support/Protocol.h"
 #include "tests/support/TestPaths.h"
 
 int main(int argc, char** argv) {
@@ -18,9 +18,9 @@ int main(int argc, char** argv) {
         return 3;
     auto send = reinterpret_cast<int(WINAPI*)(UINT, WPARAM, LPARAM)>(
         reinterpret_cast<void*>(GetProcAddress(module, "hvxPlugInMsgHandler")));
-    send(PLUGIN_MSG_ENABLE, 1, 1);
-    send(PLUGIN_MSG_START, 0, 0);
-    send(PLUGIN_MSG_HOTKEY, 0, 0); // every hot key is 0: one step up
+    send(MSG_ENABLE, 1, 1);
+    send(MSG_START, 0, 0);
+    send(MSG_HOTKEY, 0, 0); // every hot key is 0: one step up
 
     if (std::strcmp(argv[1], "exit-without-unload") == 0) {
         ExitProcess(42); // the plug-in is detached with the process still holding its endpoint

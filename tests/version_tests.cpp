@@ -4,24 +4,25 @@
 
 #include <cstring>
 
-#include "plugin/PluginMessages.h"
-#include "tests/support/PluginLibrary.h"
+#include "tests/support/Protocol.h"
+#include "host/support/PluginModule.h"
+#include "tests/support/TestPaths.h"
 #include "version/Description.h"
 #include "version/ModuleVersion.h"
 
 namespace {
 
 TEST(Description, MessageTwoWritesTheVersionAndItsZeroByteOnly) {
-    PluginLibrary plugin;
+    PluginModule plugin{PluginPath()};
     ASSERT_TRUE(plugin.loaded());
     char buffer[64];
     std::memset(buffer, 0xCC, sizeof buffer);
-    EXPECT_EQ(1, plugin.send(PLUGIN_MSG_GET_DESCRIPTION, WPARAM(buffer)));
+    EXPECT_EQ(1, plugin.send(MSG_GET_DESCRIPTION, WPARAM(buffer)));
     EXPECT_STREQ("Velkora v1.3.0", buffer);
     for (size_t i = 15; i < sizeof buffer; ++i)
         ASSERT_EQ(static_cast<char>(0xCC), buffer[i]) << "byte " << i;
     // Without a buffer there is nothing to write to.
-    EXPECT_EQ(0, plugin.send(PLUGIN_MSG_GET_DESCRIPTION, 0));
+    EXPECT_EQ(0, plugin.send(MSG_GET_DESCRIPTION, 0));
 }
 
 // The test modules lie beside this program.

@@ -199,7 +199,7 @@ TEST_F(CoreAudioVolume, UnloadAfterTheHostUninitialisedCom) {
 
 TEST_F(CoreAudioVolume, StopWhileDisabledKeepsTheBackEndOpen) {
     startAt(0.5f);
-    s.plugin.send(PLUGIN_MSG_ENABLE, 1, 0);
+    s.plugin.send(MSG_ENABLE, 1, 0);
     s.key(KEY_MUTE);
     s.stop();
     EXPECT_TRUE(s.audio().mute); // no sound-on

@@ -79,7 +79,7 @@ TEST_F(VolumeMemory, AFullCycleKeepsTheHostsLevelInsideAndTheSystemsOutside) {
               log());
     // Every line goes out as a log request with the tag beside it, not in it.
     for (const RecordedRequest& r : s.host.requests) {
-        if (r.code != HOST_CB_LOG)
+        if (r.code != CB_LOG)
             continue;
         EXPECT_EQ("[Velkora Plugin]", r.tag);
         EXPECT_EQ(std::string::npos, r.line.find("Velkora"));
@@ -130,9 +130,9 @@ TEST_F(VolumeMemory, RestoredLevelsAreSetAsTheyAreEvenWhenRefused) {
         if (c.restored)
             expected.push_back("Volume Restored: " + std::to_string(c.remembered));
         EXPECT_EQ(expected, log()) << c.remembered;
-        s.plugin.send(PLUGIN_MSG_ENABLE, 1, 0); // leave without the stop half
+        s.plugin.send(MSG_ENABLE, 1, 0); // leave without the stop half
         s.stop();
-        s.plugin.send(PLUGIN_MSG_ENABLE, 1, 1);
+        s.plugin.send(MSG_ENABLE, 1, 1);
         s.plugin.reload(); // a fresh load for the next case
         s.configure(true, true);
     }
@@ -146,7 +146,7 @@ TEST_F(VolumeMemory, WithTheOptionOffNothingIsStoredButTheRegistryIsChosen) {
     EXPECT_TRUE(log().empty());
     // Turned on after the start: the stop writes to the registry the start chose.
     s.host.store["VelkoraPlugIn/Save"] = 1;
-    s.plugin.send(PLUGIN_MSG_LOAD_SETTINGS);
+    s.plugin.send(MSG_LOAD_SETTINGS);
     s.stop();
     EXPECT_EQ(4000, Remembered("Volume"));
     EXPECT_EQ(-2, Remembered("PrevVolume"));
@@ -159,7 +159,7 @@ TEST_F(VolumeMemory, DisabledAtStopKeepsTheHostsLevel) {
     s.audio().level = 0.9f;
     s.configure(true, true);
     s.start();
-    s.plugin.send(PLUGIN_MSG_ENABLE, 1, 0);
+    s.plugin.send(MSG_ENABLE, 1, 0);
     s.stop();
     EXPECT_EQ(0.2f, s.audio().level);
     EXPECT_EQ(2000, Remembered("Volume"));
@@ -246,7 +246,7 @@ TEST_F(VolumeMemory, ValuesThatAreNotWholeDwordsReadAsMissing) {
         s.start();
         EXPECT_EQ(0.6f, s.audio().level) << c.name;
         EXPECT_EQ((std::vector<std::string>{"Volume Saved: 6000"}), log()) << c.name;
-        s.plugin.send(PLUGIN_MSG_ENABLE, 1, 0);
+        s.plugin.send(MSG_ENABLE, 1, 0);
         s.plugin.reload();
         s.configure(true, true);
     }
@@ -264,15 +264,15 @@ TEST(VolumeMemoryModuleName, ARenamedModuleKeepsItsMemoryUnderItsNewName) {
         VirtualAudioDevice device;
         device.state().level = 0.25f;
         RecordingHost host;
-        PluginLibrary plugin(renamed);
+        PluginModule plugin(renamed);
         ASSERT_TRUE(plugin.loaded());
         host.store["VelkoraPlugIn/Enabled"] = 1;
         host.store["VelkoraPlugIn/Save"] = 1;
-        plugin.send(PLUGIN_MSG_SET_CALLBACK, WPARAM(host.callback()));
-        plugin.send(PLUGIN_MSG_LOAD_SETTINGS);
-        plugin.send(PLUGIN_MSG_STOP); // before any start: the file named after the module
-        plugin.send(PLUGIN_MSG_START);
-        plugin.send(PLUGIN_MSG_STOP);
+        plugin.send(MSG_SET_CALLBACK, WPARAM(host.callback()));
+        plugin.send(MSG_LOAD_SETTINGS);
+        plugin.send(MSG_STOP); // before any start: the file named after the module
+        plugin.send(MSG_START);
+        plugin.send(MSG_STOP);
         EXPECT_EQ(-1, static_cast<int>(GetPrivateProfileIntA("RntSave", "Volume", 0,
                                                              IniPath("Quiet Keys").c_str())));
     }

@@ -1,10 +1,12 @@
 // Runs as velkora_xp_tests.exe, which the Wine bench reports as Windows XP: the plug-in then
-// chooses the mixer back-end. The controller's mixer arithmetic is tested on the application
-// object linked into this program, with a fake mixer behind the back-end.
+// chooses the mixer back-end. The controller's mixer arithmetic is tested on a volume
+// controller linked into this program, with a fake mixer behind the back-end.
 #include <gtest/gtest.h>
 
+#include "audio/MixerBackend.h"
 #include "audio/MixerStep.h"
-#include "plugin/VelkoraApp.h"
+#include "audio/VolumeController.h"
+#include "audio/VolumeOutMaster.h"
 #include "tests/support/FakeMixer.h"
 #include "tests/support/PluginSession.h"
 
@@ -55,27 +57,28 @@ TEST(MixerStep, AmountIsAFiftiethRaisedToAMultipleOfTheSteps) {
             << c.min << ".." << c.max << " steps " << c.steps;
 }
 
-// The application object of this program, on the mixer branch with a fake mixer.
+// A volume controller of this program whose mixer back-end runs on the fake mixer.
 class MixerController : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { AfxModuleStartup(GetModuleHandleA(nullptr)); }
     void SetUp() override {
-        ASSERT_FALSE(CVelkoraApp::IsVistaOrLater());
         mixer.minimum = 0;
         mixer.maximum = 500;
         mixer.steps = 1;
         mixer.channelLevels = {250, 250};
         mixer.lineControls = {mixer.volume, {20, MIXERCONTROL_CONTROLTYPE_MUTE, 1, 0}};
-        theApp.m_bAudioOn = TRUE;
+    }
+    static IVolumeBackend* CreateOnFake(bool bCoreAudio) {
+        EXPECT_FALSE(bCoreAudio) << "Windows XP chooses the mixer";
+        return CMixerBackend::Attach(new (std::nothrow) CVolumeOutMaster(FakeMixer::api()));
     }
     void attach() {
-        theApp.m_pVolumeOutMaster.reset(new (std::nothrow) CVolumeOutMaster(FakeMixer::api()));
-        ASSERT_TRUE(theApp.m_pVolumeOutMaster->IsUsable());
+        controller.Release();
+        ASSERT_EQ(CVolumeController::OpenResult::Opened, controller.Open());
     }
-    void TearDown() override { theApp.ReleaseVolumeControl(); }
     DWORD level() const { return mixer.channelLevels[0]; }
 
     FakeMixer mixer;
+    CVolumeController controller{CreateOnFake};
 };
 
 TEST_F(MixerController, StepsFollowTheWorkedExample) {
@@ -96,7 +99,7 @@ TEST_F(MixerController, StepsFollowTheWorkedExample) {
         mixer.channelLevels = {c.from, c.from};
         attach();
         mixer.writes.clear();
-        theApp.ChangeVolume(c.action);
+        controller.ChangeVolume(c.action);
         EXPECT_EQ(c.to, level()) << "max " << c.max << " steps " << c.steps << " from " << c.from
                                  << " action " << c.action;
         EXPECT_EQ(1u, mixer.writes.size()); // a step of 0 writes the level back
@@ -106,49 +109,49 @@ TEST_F(MixerController, StepsFollowTheWorkedExample) {
 TEST_F(MixerController, OtherActionsAndAFailedReadDoNothing) {
     attach();
     for (int action : {0, 3, -3})
-        theApp.ChangeVolume(action);
+        controller.ChangeVolume(action);
     mixer.getDetailsResult = MMSYSERR_ERROR;
-    theApp.ChangeVolume(VOLUME_STEP_UP);
-    theApp.ChangeVolume(VOLUME_STEP_DOWN);
+    controller.ChangeVolume(VOLUME_STEP_UP);
+    controller.ChangeVolume(VOLUME_STEP_DOWN);
     EXPECT_TRUE(mixer.writes.empty());
-    EXPECT_EQ(-1, theApp.GetVolume());
+    EXPECT_EQ(-1, controller.GetVolume());
 }
 
 TEST_F(MixerController, LevelsAreRawUnitsAndOutOfRangeIsRefused) {
     attach();
-    EXPECT_EQ(250, theApp.GetVolume());
-    theApp.SetVolume(501);
-    theApp.SetVolume(-1);
+    EXPECT_EQ(250, controller.GetVolume());
+    controller.SetVolume(501);
+    controller.SetVolume(-1);
     EXPECT_EQ(250u, level());
-    theApp.SetVolume(500);
+    controller.SetVolume(500);
     EXPECT_EQ(500u, level());
 }
 
 TEST_F(MixerController, MuteSwitchesTheLineOnlyWithABackEnd) {
-    theApp.SetAudioOn(FALSE); // nothing attached: the flag stays
-    EXPECT_EQ(TRUE, theApp.m_bAudioOn);
+    controller.SetAudioOn(FALSE); // nothing attached: the flag stays
+    EXPECT_EQ(TRUE, controller.IsAudioOn());
     attach();
-    theApp.SetAudioOn(FALSE);
-    EXPECT_EQ(FALSE, theApp.m_bAudioOn);
+    controller.SetAudioOn(FALSE);
+    EXPECT_EQ(FALSE, controller.IsAudioOn());
     ASSERT_EQ(1u, mixer.writes.size());
     EXPECT_EQ((std::vector<DWORD>{1}), mixer.writes[0].values);
-    theApp.SetAudioOn(TRUE);
+    controller.SetAudioOn(TRUE);
     EXPECT_EQ((std::vector<DWORD>{0}), mixer.writes[1].values);
-    theApp.ReleaseVolumeControl();
-    EXPECT_EQ(nullptr, theApp.m_pVolumeOutMaster.get());
+    controller.Release();
+    EXPECT_FALSE(controller.IsOpen());
     EXPECT_EQ(1, mixer.mixerCloses);
 }
 
-TEST_F(MixerController, StartOnAnUnusableMixerKeepsTheObjectUntilRelease) {
-    // This program's start opens Wine's real winmm, whose wave mapper has no mixer.
-    EXPECT_FALSE(theApp.InitVolumeControl());
-    ASSERT_NE(nullptr, theApp.m_pVolumeOutMaster.get());
-    EXPECT_TRUE(theApp.InitVolumeControl());
-    EXPECT_EQ(nullptr, theApp.m_pszRegistryKey); // the start half never ran
-    EXPECT_EQ(-1, theApp.GetVolume());
-    theApp.ReleaseVolumeControl();
-    EXPECT_EQ(nullptr, theApp.m_pVolumeOutMaster.get());
-    theApp.ReleaseVolumeControl(); // twice: nothing
+TEST(MixerOnWine, AnUnusableMixerStaysAttachedUntilRelease) {
+    // The system's back-end opens Wine's real winmm, whose wave mapper has no mixer.
+    CVolumeController controller;
+    EXPECT_EQ(CVolumeController::OpenResult::Failed, controller.Open());
+    ASSERT_TRUE(controller.IsOpen());
+    EXPECT_EQ(CVolumeController::OpenResult::AlreadyOpen, controller.Open());
+    EXPECT_EQ(-1, controller.GetVolume());
+    controller.Release();
+    EXPECT_FALSE(controller.IsOpen());
+    controller.Release(); // twice: nothing
 }
 
 } // namespace

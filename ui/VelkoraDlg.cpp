@@ -4,44 +4,44 @@
 
 namespace {
 
-// The fields in the order of every exchange.
-const int kFieldsInExchangeOrder[] = {IDC_HKVOLUP, IDC_HKVOLDOWN, IDC_HKVOLMIN, IDC_HKVOLMAX,
-                                      IDC_HKVOLMUTE};
-
 // Every combination with Shift, Ctrl or Alt is invalid: a key is taken without modifiers.
 const WPARAM kInvalidCombinations =
     HKCOMB_S | HKCOMB_C | HKCOMB_A | HKCOMB_SC | HKCOMB_SA | HKCOMB_CA | HKCOMB_SCA;
 
 } // namespace
 
-CVelkoraDlg::CVelkoraDlg(HWND hwndParent)
-    : CDialog(IDD_SETTINGS, hwndParent), m_bEnabled(FALSE), m_bSave(FALSE) {}
+CVelkoraDlg::CVelkoraDlg(HWND hwndParent) : CDialog(IDD_SETTINGS, hwndParent) {}
 
 void CVelkoraDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    DDX_Check(pDX, IDC_ENABLED, m_bEnabled);
-    DDX_Check(pDX, IDC_SAVE, m_bSave);
+    DDX_Check(pDX, IDC_ENABLED, m_settings.m_bEnabled);
+    DDX_Check(pDX, IDC_SAVE, m_settings.m_bSave);
     DDX_Control(pDX, IDC_HKVOLMIN, m_ctlHKVolMin);
     DDX_Control(pDX, IDC_HKVOLMAX, m_ctlHKVolMax);
     DDX_Control(pDX, IDC_HKVOLUP, m_ctlHKVolUp);
     DDX_Control(pDX, IDC_HKVOLDOWN, m_ctlHKVolDown);
     DDX_Control(pDX, IDC_HKVOLMUTE, m_ctlHKVolMute);
 
-    DWORD* const values[] = {&m_dwHKVolUp, &m_dwHKVolDown, &m_dwHKVolMin, &m_dwHKVolMax,
-                             &m_dwHKVolMute};
-    for (int i = 0; i < 5; ++i) {
-        int id = kFieldsInExchangeOrder[i];
+    const struct {
+        int id;
+        HotKeyValue& value;
+    } fields[] = {
+        {IDC_HKVOLUP, m_settings.m_dwHKVolUp},     {IDC_HKVOLDOWN, m_settings.m_dwHKVolDown},
+        {IDC_HKVOLMIN, m_settings.m_dwHKVolMin},   {IDC_HKVOLMAX, m_settings.m_dwHKVolMax},
+        {IDC_HKVOLMUTE, m_settings.m_dwHKVolMute},
+    };
+    for (const auto& field : fields) {
         if (pDX->m_bSaveAndValidate)
-            *values[i] = static_cast<DWORD>(SendDlgItemMessage(id, HKM_GETHOTKEY, 0, 0));
+            field.value.dwValue = static_cast<DWORD>(SendDlgItemMessage(field.id, HKM_GETHOTKEY));
         else
-            SendDlgItemMessage(id, HKM_SETHOTKEY, *values[i], 0);
+            SendDlgItemMessage(field.id, HKM_SETHOTKEY, field.value.dwValue);
     }
 }
 
 BOOL CVelkoraDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     // Set after the values were loaded: the rules bind only what the user types.
-    for (int id : kFieldsInExchangeOrder)
+    for (int id = IDC_HKVOLUP; id <= IDC_HKVOLMUTE; ++id)
         SendDlgItemMessage(id, HKM_SETRULES, kInvalidCombinations, 0);
     OnClickedEnabled();
     return TRUE; // the dialog manager focuses the first tab stop, OK

@@ -4,19 +4,15 @@
 #include "../framework/Dialog.h"
 #include "../res/resource.h"
 #include "MyHotKeyCtrl.h"
+#include "VelkoraSettings.h"
 
 class CVelkoraDlg : public CDialog {
   public:
     explicit CVelkoraDlg(HWND hwndParent);
     ~CVelkoraDlg() override = default;
 
-    BOOL m_bEnabled;
-    DWORD m_dwHKVolUp;
-    DWORD m_dwHKVolDown;
-    DWORD m_dwHKVolMin;
-    DWORD m_dwHKVolMax;
-    DWORD m_dwHKVolMute;
-    BOOL m_bSave;
+    // Filled before the dialog runs; after OK it holds what the user chose.
+    VelkoraSettings m_settings;
     CMyHotKeyCtrl m_ctlHKVolMin;
     CMyHotKeyCtrl m_ctlHKVolMax;
     CMyHotKeyCtrl m_ctlHKVolUp;

@@ -1,6 +1,6 @@
 #include "ModuleVersion.h"
 
-#include "../framework/HeapArray.h"
+#include "../framework/ScopedWin.h"
 #include "../framework/WinApp.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 void PluginSession::configure(bool enabled, bool save) {
     host.putSettings({enabled ? 1 : 0, save ? 1 : 0, KEY_UP, KEY_DOWN, KEY_MIN, KEY_MAX, KEY_MUTE});
-    plugin.send(PLUGIN_MSG_SET_CALLBACK, WPARAM(host.callback()));
-    plugin.send(PLUGIN_MSG_LOAD_SETTINGS);
+    plugin.send(MSG_SET_CALLBACK, WPARAM(host.callback()));
+    plugin.send(MSG_LOAD_SETTINGS);
 }
 
 std::string IniPath(const std::string& appName) {

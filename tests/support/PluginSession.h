@@ -6,9 +6,10 @@
 #include <string>
 
 #include "host/virtual_audio/VirtualAudioDevice.h"
-#include "plugin/PluginMessages.h"
-#include "host/ComApartment.h"
-#include "tests/support/PluginLibrary.h"
+#include "tests/support/Protocol.h"
+#include "host/support/ComApartment.h"
+#include "host/support/PluginModule.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/RecordingHost.h"
 
 // The hot keys that sessions use: F1 to F5 for up, down, minimum, maximum and mute.
@@ -17,15 +18,15 @@ enum : int { KEY_UP = 0x70, KEY_DOWN = 0x71, KEY_MIN = 0x72, KEY_MAX = 0x73, KEY
 struct PluginSession {
     // Loads the settings through the callback: enabled, the given remember option, F1 to F5.
     void configure(bool enabled, bool save);
-    int key(int code) { return plugin.send(PLUGIN_MSG_HOTKEY, code); }
-    void start() { plugin.send(PLUGIN_MSG_START); }
-    void stop() { plugin.send(PLUGIN_MSG_STOP); }
+    int key(int code) { return plugin.send(MSG_HOTKEY, code); }
+    void start() { plugin.send(MSG_START); }
+    void stop() { plugin.send(MSG_STOP); }
     VirtualAudioState& audio() { return device.state(); }
 
     ComApartment com;
     VirtualAudioDevice device;
     RecordingHost host;
-    PluginLibrary plugin;
+    PluginModule plugin{PluginPath()};
 };
 
 // Deletes the remembered levels: the registry key and the initialisation file of the

@@ -15,7 +15,7 @@ RecordingHost::~RecordingHost() {
         g_current = nullptr;
 }
 
-HostCallbackProc RecordingHost::callback() {
+HostCallback RecordingHost::callback() {
     return &RecordingHost::Callback;
 }
 
@@ -49,19 +49,19 @@ int CALLBACK RecordingHost::Callback(int nRequest, LPARAM lParam1, LPARAM lParam
     RecordedRequest rec;
     rec.code = nRequest;
     rec.lParam2 = lParam2;
-    if (nRequest == HOST_CB_LOG) {
+    if (nRequest == CB_LOG) {
         rec.tag = reinterpret_cast<const char*>(lParam1);
         rec.line = reinterpret_cast<const char*>(lParam2);
         host->logLines.push_back(rec.line);
     } else {
-        auto* request = reinterpret_cast<HostSettingRequest*>(lParam1);
+        auto* request = reinterpret_cast<SettingRecord*>(lParam1);
         std::memcpy(rec.bytes.data(), request, sizeof *request);
         rec.section = request->lpszSection;
         rec.entry = request->lpszEntry;
         std::string key = rec.section + "/" + rec.entry;
-        if (nRequest == HOST_CB_WRITE_SETTING) {
+        if (nRequest == CB_WRITE_SETTING) {
             host->store[key] = request->nValue;
-        } else if (nRequest == HOST_CB_READ_SETTING && host->answerReads) {
+        } else if (nRequest == CB_READ_SETTING && host->answerReads) {
             auto it = host->store.find(key);
             request->nValue = it != host->store.end() ? it->second : request->nDefault;
         }

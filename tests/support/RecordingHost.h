@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "plugin/HostCallback.h"
+#include "tests/support/Protocol.h"
 
 struct RecordedRequest {
     int code = 0;
-    std::array<unsigned char, sizeof(HostSettingRequest)> bytes{}; // as received
+    std::array<unsigned char, sizeof(SettingRecord)> bytes{}; // as received
     std::string section;
     std::string entry;
     std::string tag;  // log requests
@@ -28,7 +28,7 @@ class RecordingHost {
     RecordingHost& operator=(const RecordingHost&) = delete;
 
     // The callback to hand to the plug-in with message 3. One recording host at a time.
-    static HostCallbackProc callback();
+    static HostCallback callback();
 
     std::map<std::string, int> store; // key "Section/Entry"
     std::vector<RecordedRequest> requests;

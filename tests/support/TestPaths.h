@@ -3,8 +3,7 @@
 
 #include <string>
 
-// The folder that holds the running program, with a trailing backslash.
-std::string ProgramFolder();
+#include "host/support/ProgramFolder.h"
 
 // The built plug-in: Velkora.kpl in the build folder, one level above the test programs.
 std::string PluginPath();

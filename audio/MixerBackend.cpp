@@ -1,0 +1,68 @@
+#include "MixerBackend.h"
+
+#include "MixerStep.h"
+#include "VolumeOutMaster.h"
+
+CMixerBackend* CMixerBackend::Attach(CVolumeOutMaster* pVolumeOutMaster) {
+    if (pVolumeOutMaster == nullptr)
+        return nullptr;
+    CMixerBackend* backend = new (std::nothrow) CMixerBackend(pVolumeOutMaster);
+    if (backend == nullptr)
+        delete pVolumeOutMaster;
+    return backend;
+}
+
+CMixerBackend::~CMixerBackend() {
+    delete m_pVolumeOutMaster;
+}
+
+void CMixerBackend::LetGoAtUnload() {
+    m_pVolumeOutMaster->LetGoAtUnload();
+}
+
+IVolume& CMixerBackend::Volume() {
+    return *m_pVolumeOutMaster;
+}
+
+bool CMixerBackend::IsUsable() {
+    return Volume().IsUsable();
+}
+
+int CMixerBackend::GetVolume() {
+    return static_cast<int>(Volume().GetLevel());
+}
+
+void CMixerBackend::SetVolume(int nLevel) {
+    // The control refuses a level outside its bounds (unsigned: -1 is far above them).
+    Volume().SetLevel(static_cast<DWORD>(nLevel));
+}
+
+void CMixerBackend::ChangeVolume(int nAction) {
+    IVolume& volume = Volume();
+    switch (nAction) {
+    case VOLUME_MIN:
+        volume.SetLevel(volume.GetMinLevel());
+        break;
+    case VOLUME_MAX:
+        volume.SetLevel(volume.GetMaxLevel());
+        break;
+    case VOLUME_STEP_UP:
+    case VOLUME_STEP_DOWN: {
+        DWORD current = volume.GetLevel();
+        if (current == VOLUME_NO_LEVEL)
+            return; // nothing to step from
+        volume.SetLevel(MixerStepLevel(current, volume.GetMinLevel(), volume.GetMaxLevel(),
+                                       volume.GetLevelSteps(), nAction == VOLUME_STEP_UP));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CMixerBackend::SetAudioOn(BOOL bOn) {
+    if (bOn)
+        Volume().SwitchOutputOn();
+    else
+        Volume().SwitchOutputOff();
+}

@@ -1,0 +1,47 @@
+// What the plug-in does to the system's master output, whichever back-end serves the running
+// Windows: read and set the level, the four level actions and the output switch.
+#pragma once
+
+#include <windows.h>
+
+#include <new>
+
+// Action codes of ChangeVolume.
+enum : int {
+    VOLUME_STEP_UP = 1,
+    VOLUME_STEP_DOWN = -1,
+    VOLUME_MAX = 2,
+    VOLUME_MIN = -2,
+};
+
+// The level of a back-end that could not read one.
+constexpr int VOLUME_LEVEL_UNKNOWN = -1;
+
+class IVolumeBackend {
+  public:
+    virtual ~IVolumeBackend() = default;
+
+    // False for a back-end that opened without finding a usable volume control; it stays
+    // attached all the same, and its output switch may still act.
+    virtual bool IsUsable() = 0;
+    // The level in the back-end's own units, or VOLUME_LEVEL_UNKNOWN.
+    virtual int GetVolume() = 0;
+    // A level the back-end cannot take is refused without a change.
+    virtual void SetVolume(int nLevel) = 0;
+    // One of the action codes above; any other code does nothing.
+    virtual void ChangeVolume(int nAction) = 0;
+    virtual void SetAudioOn(BOOL bOn) = 0;
+    // The module is being unloaded inside the loader lock, without a stop: let go of what may
+    // not be closed there. The object is deleted right after.
+    virtual void LetGoAtUnload() {}
+
+    // Back-ends live inside a host's process: allocation failure must not throw.
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept {
+        return HeapAlloc(GetProcessHeap(), 0, size);
+    }
+    static void operator delete(void* p) noexcept {
+        if (p)
+            HeapFree(GetProcessHeap(), 0, p);
+    }
+    static void* operator new(size_t) = delete;
+};

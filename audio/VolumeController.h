@@ -1,0 +1,49 @@
+// The one open volume back-end and the plug-in's sound-on flag. The back-end is chosen when it
+// is opened, by the Windows version, and held until it is released.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "VolumeBackend.h"
+
+// Makes the back-end for Core Audio (true) or the mixer (false); null when it cannot be opened.
+// A mixer back-end whose line is unusable is still made: it stays attached.
+using VolumeBackendFactory = IVolumeBackend* (*)(bool bCoreAudio);
+IVolumeBackend* CreateSystemVolumeBackend(bool bCoreAudio);
+
+class CVolumeController {
+  public:
+    enum class OpenResult { AlreadyOpen, Opened, Failed };
+
+    explicit CVolumeController(VolumeBackendFactory pfnCreate = CreateSystemVolumeBackend)
+        : m_pfnCreate(pfnCreate) {}
+    CVolumeController(const CVolumeController&) = delete;
+    CVolumeController& operator=(const CVolumeController&) = delete;
+
+    // Opens the back-end of the running Windows unless one is open. A mixer back-end that is
+    // not usable stays open but answers Failed.
+    OpenResult Open();
+    void Release();
+    // Releases at an unload without a stop, inside the loader lock.
+    void ReleaseAtUnload();
+    // At a process exit the back-end's providers may be detached already: forget it, no call.
+    void AbandonAtExit() { (void)m_pBackend.release(); }
+
+    bool IsOpen() const { return m_pBackend != nullptr; }
+    IVolumeBackend* Backend() const { return m_pBackend.get(); }
+
+    // Without a back-end: the level is -1 and nothing changes, but for the sound-on flag,
+    // which a mute records on Core Audio's side.
+    int GetVolume();
+    void SetVolume(int nLevel);
+    void ChangeVolume(int nAction);
+    void SetAudioOn(BOOL bOn);
+    BOOL IsAudioOn() const { return m_bAudioOn; }
+
+  private:
+    VolumeBackendFactory m_pfnCreate;
+    std::unique_ptr<IVolumeBackend> m_pBackend;
+    BOOL m_bAudioOn = TRUE;
+};
