@@ -7,6 +7,7 @@ packages=(
     g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb xauth
     pulseaudio pulseaudio-utils xdotool imagemagick
     cmake ninja-build googletest
+    clang-14 lld-14 libc++-14-dev libwine-dev
 )
 
 missing=()

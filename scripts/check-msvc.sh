@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Checks that the plug-in's sources build as MSVC x86 code: clang-cl in MSVC mode, at /W4, with
+# Wine's MSVC-style C runtime and Windows headers and libc++ standing in for Microsoft's. Every
+# diagnostic fails the check. A second pass poisons GCC-only spellings, so that only standard
+# C++ and what MSVC itself accepts remain.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+clang_cl=/usr/lib/llvm-14/bin/clang-cl
+shim=cmake/msvc-check
+sources=$(ls framework/*.cpp audio/*.cpp ui/*.cpp version/*.cpp plugin/*.cpp)
+
+flags=(
+    --target=i686-pc-windows-msvc /std:c++17 /W4 /WX /GR- /EHs-c- /permissive-
+    -fms-compatibility-version=19.29 /X /Zs
+    -imsvc /usr/lib/llvm-14/include/c++/v1 -imsvc "$shim"
+    -imsvc /usr/include/wine/wine/msvcrt -imsvc /usr/include/wine/wine/windows
+    /I. /DWIN32_LEAN_AND_MEAN /DNOMINMAX /D_WIN32_WINNT=0x0501 /DWINVER=0x0501
+    /D_HAS_EXCEPTIONS=0
+    # Artefacts of the stand-in headers, not of the project's code: Wine makes WCHAR a char16_t
+    # unless told otherwise, libc++ would want Microsoft's vcruntime, and Wine's winnt.h
+    # defines inline some interlocked functions that clang has built in.
+    /DWINE_UNICODE_NATIVE /D_LIBCPP_NO_VCRUNTIME
+)
+for f in InterlockedAnd64 InterlockedCompareExchangePointer InterlockedExchangeAdd64 \
+    InterlockedExchangePointer InterlockedIncrement64 InterlockedDecrement64 InterlockedOr64 \
+    InterlockedXor64; do
+    flags+=("/D_$f=wine_$f")
+done
+
+status=0
+for pass in plain poisoned; do
+    extra=()
+    [ "$pass" = poisoned ] && extra=(/FI"$shim/poison-gcc.h")
+    for source in $sources; do
+        if ! out=$("$clang_cl" "${flags[@]}" "${extra[@]}" "$source" 2>&1) || [ -n "$out" ]; then
+            echo "MSVC mode ($pass): $source"
+            echo "$out"
+            status=1
+        fi
+    done
+done
+[ $status -eq 0 ] && echo "MSVC mode: $(echo "$sources" | wc -w) plug-in sources compile at /W4, no GCC-only spellings"
+exit $status
