@@ -20,11 +20,11 @@ CVolumeController::OpenResult CVolumeController::Open() {
     return m_pBackend->IsUsable() ? OpenResult::Opened : OpenResult::Failed;
 }
 
-void CVolumeController::Release() {
+void CVolumeController::Close() {
     m_pBackend.reset();
 }
 
-void CVolumeController::ReleaseAtUnload() {
+void CVolumeController::CloseAtUnload() {
     if (m_pBackend)
         m_pBackend->LetGoAtUnload();
     m_pBackend.reset();

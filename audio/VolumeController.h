@@ -25,9 +25,9 @@ class CVolumeController {
     // Opens the back-end of the running Windows unless one is open. A mixer back-end that is
     // not usable stays open but answers Failed.
     OpenResult Open();
-    void Release();
-    // Releases at an unload without a stop, inside the loader lock.
-    void ReleaseAtUnload();
+    void Close();
+    // Closes at an unload without a stop, inside the loader lock.
+    void CloseAtUnload();
     // At a process exit the back-end's providers may be detached already: forget it, no call.
     void AbandonAtExit() { (void)m_pBackend.release(); }
 

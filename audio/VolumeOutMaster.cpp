@@ -57,15 +57,23 @@ void CVolumeOutMaster::operator delete(void* p) noexcept {
         HeapFree(GetProcessHeap(), 0, p);
 }
 
-void CVolumeOutMaster::WindowCloser::operator()(HWND hWnd) const {
-    if (GetWindowThreadProcessId(hWnd, nullptr) == GetCurrentThreadId()) {
-        api->DestroyWindow(hWnd);
-        return;
-    }
-    // Another thread's window cannot be destroyed from here, and the module may be gone
-    // before that thread dispatches again.
+namespace {
+
+// Hands the window back to the system's procedure and has its own thread close it when it next
+// dispatches: for a window that cannot be destroyed here, in a module that may be gone by then.
+void CloseOnItsThread(HWND hWnd) {
     SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcA));
     PostMessageA(hWnd, WM_CLOSE, 0, 0);
+}
+
+} // namespace
+
+void CVolumeOutMaster::WindowCloser::operator()(HWND hWnd) const {
+    // Only the window's own thread can destroy it.
+    if (GetWindowThreadProcessId(hWnd, nullptr) == GetCurrentThreadId())
+        api->DestroyWindow(hWnd);
+    else
+        CloseOnItsThread(hWnd);
 }
 
 CVolumeOutMaster::CVolumeOutMaster() : m_system(true), m_api(m_system.api()) {
@@ -92,10 +100,8 @@ CVolumeOutMaster::~CVolumeOutMaster() {
 }
 
 void CVolumeOutMaster::LetGoAtUnload() {
-    if (HWND hWnd = m_notifyWnd.release()) {
-        SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcA));
-        PostMessageA(hWnd, WM_CLOSE, 0, 0);
-    }
+    if (HWND hWnd = m_notifyWnd.release())
+        CloseOnItsThread(hWnd);
     (void)m_hMixer.release();
     (void)m_notifyClass.release();
     m_system.LetGo();

@@ -1,47 +1,46 @@
 #include "HostCallback.h"
 
-#include <stdarg.h>
 #include <stdio.h>
 
-#include "VelkoraApp.h"
+namespace {
 
-// A callback that was never set (or was set to 0) cannot be called: the request is skipped,
-// and a read then yields the zero fill of its record.
-
-int CVelkoraApp::GetHostProfileInt(const char* lpszSection, const char* lpszEntry, int nDefault) {
-    HostSettingRequest request;
-    ZeroMemory(&request, sizeof request);
-    request.lpszSection = lpszSection;
-    request.lpszEntry = lpszEntry;
-    request.nType = HOST_SETTING_INT;
-    request.nDefault = nDefault;
-    if (m_pfnHostCallback != nullptr)
-        m_pfnHostCallback(HOST_CB_READ_SETTING, reinterpret_cast<LPARAM>(&request), 0);
-    return request.nValue;
-}
-
-void CVelkoraApp::WriteHostProfileInt(const char* lpszSection, const char* lpszEntry, int nValue) {
+// Sends one setting request; the record lives only for the call. Returns the value field as
+// the host left it.
+int SendSettingRequest(HostCallbackProc pfnCallback, int nRequest, const char* lpszSection,
+                       const char* lpszEntry, int nValue, int nDefault) {
     HostSettingRequest request;
     ZeroMemory(&request, sizeof request);
     request.lpszSection = lpszSection;
     request.lpszEntry = lpszEntry;
     request.nType = HOST_SETTING_INT;
     request.nValue = nValue;
-    if (m_pfnHostCallback != nullptr)
-        m_pfnHostCallback(HOST_CB_WRITE_SETTING, reinterpret_cast<LPARAM>(&request), 0);
+    request.nDefault = nDefault;
+    if (pfnCallback != nullptr)
+        pfnCallback(nRequest, reinterpret_cast<LPARAM>(&request), 0);
+    return request.nValue;
 }
 
-void HostLog(const char* pszFormat, ...) {
-    HostCallbackProc callback = theApp.HostCallback();
-    if (callback == nullptr)
+} // namespace
+
+int ReadHostSetting(HostCallbackProc pfnCallback, const char* lpszSection, const char* lpszEntry,
+                    int nDefault) {
+    return SendSettingRequest(pfnCallback, HOST_CB_READ_SETTING, lpszSection, lpszEntry, 0,
+                              nDefault);
+}
+
+void WriteHostSetting(HostCallbackProc pfnCallback, const char* lpszSection, const char* lpszEntry,
+                      int nValue) {
+    SendSettingRequest(pfnCallback, HOST_CB_WRITE_SETTING, lpszSection, lpszEntry, nValue, 0);
+}
+
+void SendHostLogLine(HostCallbackProc pfnCallback, const char* pszFormat, va_list args) {
+    if (pfnCallback == nullptr)
         return;
     char line[2048];
-    va_list args;
-    va_start(args, pszFormat);
     // The system C runtime's bounded formatter: it stops at the buffer's end (leaving the
     // terminator to us) and keeps the plug-in free of a printf implementation of its own.
     _vsnprintf(line, sizeof line - 1, pszFormat, args);
-    va_end(args);
     line[sizeof line - 1] = '\0';
-    callback(HOST_CB_LOG, reinterpret_cast<LPARAM>(HOST_LOG_TAG), reinterpret_cast<LPARAM>(line));
+    pfnCallback(HOST_CB_LOG, reinterpret_cast<LPARAM>(HOST_LOG_TAG),
+                reinterpret_cast<LPARAM>(line));
 }

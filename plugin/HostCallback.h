@@ -1,6 +1,7 @@
 // The host's callback: its signature, its request codes and the setting request record.
 #pragma once
 
+#include <stdarg.h>
 #include <stddef.h>
 #include <windows.h>
 
@@ -36,5 +37,15 @@ static_assert(offsetof(HostSettingRequest, nDefault) == 24, "");
 // The tag that accompanies every log line, as a separate argument.
 constexpr char HOST_LOG_TAG[] = "[Velkora Plugin]";
 
+// The requests, each sent through the callback given. A callback that was never set (or was set
+// to 0) cannot be called: the request is skipped, and a read then yields the zero fill of its
+// record.
+int ReadHostSetting(HostCallbackProc pfnCallback, const char* lpszSection, const char* lpszEntry,
+                    int nDefault);
+void WriteHostSetting(HostCallbackProc pfnCallback, const char* lpszSection, const char* lpszEntry,
+                      int nValue);
 // Formats a line (printf conversions, cut to 2047 characters) and sends it to the host's log.
+void SendHostLogLine(HostCallbackProc pfnCallback, const char* pszFormat, va_list args);
+
+// The log line of the plug-in, through the application object's callback.
 void HostLog(const char* pszFormat, ...);

@@ -4,6 +4,13 @@
 
 CVelkoraApp theApp;
 
+void HostLog(const char* pszFormat, ...) {
+    va_list args;
+    va_start(args, pszFormat);
+    SendHostLogLine(theApp.HostCallback(), pszFormat, args);
+    va_end(args);
+}
+
 CVelkoraApp::CVelkoraApp() : CWinApp(nullptr), m_memory(*this, HostLog) {}
 
 CVelkoraApp::~CVelkoraApp() {
@@ -13,7 +20,7 @@ CVelkoraApp::~CVelkoraApp() {
         m_volume.AbandonAtExit();
         return;
     }
-    m_volume.ReleaseAtUnload();
+    m_volume.CloseAtUnload();
 }
 
 void CVelkoraApp::LoadSettings() {
@@ -55,7 +62,7 @@ BOOL CVelkoraApp::InitVolumeControl() {
 }
 
 void CVelkoraApp::ReleaseVolumeControl() {
-    m_volume.Release();
+    m_volume.Close();
 }
 
 void CVelkoraApp::Start() {

@@ -22,8 +22,12 @@ class CVelkoraApp : public CWinApp {
 
     void SetHostCallback(HostCallbackProc pfnHostCallback) { m_pfnHostCallback = pfnHostCallback; }
     HostCallbackProc HostCallback() const { return m_pfnHostCallback; }
-    int GetHostProfileInt(const char* lpszSection, const char* lpszEntry, int nDefault);
-    void WriteHostProfileInt(const char* lpszSection, const char* lpszEntry, int nValue);
+    int GetHostProfileInt(const char* lpszSection, const char* lpszEntry, int nDefault) {
+        return ReadHostSetting(m_pfnHostCallback, lpszSection, lpszEntry, nDefault);
+    }
+    void WriteHostProfileInt(const char* lpszSection, const char* lpszEntry, int nValue) {
+        WriteHostSetting(m_pfnHostCallback, lpszSection, lpszEntry, nValue);
+    }
 
     void LoadSettings();
     void SaveSettings();

@@ -72,7 +72,7 @@ class MixerController : public ::testing::Test {
         return CMixerBackend::Attach(new (std::nothrow) CVolumeOutMaster(FakeMixer::api()));
     }
     void attach() {
-        controller.Release();
+        controller.Close();
         ASSERT_EQ(CVolumeController::OpenResult::Opened, controller.Open());
     }
     DWORD level() const { return mixer.channelLevels[0]; }
@@ -137,7 +137,7 @@ TEST_F(MixerController, MuteSwitchesTheLineOnlyWithABackEnd) {
     EXPECT_EQ((std::vector<DWORD>{1}), mixer.writes[0].values);
     controller.SetAudioOn(TRUE);
     EXPECT_EQ((std::vector<DWORD>{0}), mixer.writes[1].values);
-    controller.Release();
+    controller.Close();
     EXPECT_FALSE(controller.IsOpen());
     EXPECT_EQ(1, mixer.mixerCloses);
 }
@@ -149,9 +149,9 @@ TEST(MixerOnWine, AnUnusableMixerStaysAttachedUntilRelease) {
     ASSERT_TRUE(controller.IsOpen());
     EXPECT_EQ(CVolumeController::OpenResult::AlreadyOpen, controller.Open());
     EXPECT_EQ(-1, controller.GetVolume());
-    controller.Release();
+    controller.Close();
     EXPECT_FALSE(controller.IsOpen());
-    controller.Release(); // twice: nothing
+    controller.Close(); // twice: nothing
 }
 
 } // namespace
