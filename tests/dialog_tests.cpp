@@ -95,12 +95,6 @@ TEST_F(SettingsDialog, OkWithoutChangesMarksTheSettingsChanged) {
     int answer = configure([&](DialogDriver& d, Findings& f) {
         f.check(d.focusId() == IDOK, "focus starts on OK, not " + std::to_string(d.focusId()));
         f.check(!IsWindowEnabled(owner), "the owner is disabled while the dialog runs");
-        RECT dlg, own;
-        GetWindowRect(d.dialog, &dlg);
-        GetWindowRect(owner, &own);
-        int dx = (dlg.left + dlg.right) / 2 - (own.left + own.right) / 2;
-        int dy = (dlg.top + dlg.bottom) / 2 - (own.top + own.bottom) / 2;
-        f.check(dx * dx + dy * dy <= 4, "the dialog is centred over its owner");
         d.key(VK_RETURN); // Enter on OK
     });
     expectNoProblems();
@@ -269,20 +263,27 @@ TEST_F(SettingsDialog, LoadedValuesWithModifiersComeBackUnchanged) {
     EXPECT_EQ((std::vector<int>{0, 1, 0x0641, 0x0842, 0x0043, 0, 0x74}), saved());
 }
 
-TEST_F(SettingsDialog, OverAHiddenOwnerItIsCentredOnTheWorkArea) {
+TEST_F(SettingsDialog, IsCentredOverAVisibleOwnerElseOnTheWorkArea) {
     load(1, 0, 0, 0, 0, 0, 0);
-    ShowWindow(owner, SW_HIDE);
-    int answer = configure([&](DialogDriver& d, Findings& f) {
-        RECT dlg, work;
-        GetWindowRect(d.dialog, &dlg);
-        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-        int dx = (dlg.left + dlg.right) / 2 - (work.left + work.right) / 2;
-        int dy = (dlg.top + dlg.bottom) / 2 - (work.top + work.bottom) / 2;
-        f.check(dx * dx + dy * dy <= 4, "the dialog is centred on the work area");
-        d.key(VK_ESCAPE);
-    });
-    expectNoProblems();
-    EXPECT_EQ(0, answer);
+    for (bool ownerShown : {true, false}) {
+        SCOPED_TRACE(ownerShown ? "owner shown" : "owner hidden");
+        ShowWindow(owner, ownerShown ? SW_SHOW : SW_HIDE);
+        RECT area;
+        if (ownerShown)
+            GetWindowRect(owner, &area);
+        else
+            SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+        int answer = configure([&](DialogDriver& d, Findings& f) {
+            RECT dlg;
+            GetWindowRect(d.dialog, &dlg);
+            int dx = (dlg.left + dlg.right) / 2 - (area.left + area.right) / 2;
+            int dy = (dlg.top + dlg.bottom) / 2 - (area.top + area.bottom) / 2;
+            f.check(dx * dx + dy * dy <= 4, "the dialog is centred on its area");
+            d.key(VK_ESCAPE);
+        });
+        expectNoProblems();
+        EXPECT_EQ(0, answer);
+    }
 }
 
 TEST_F(SettingsDialog, ANullOwnerStillOpensTheDialog) {

@@ -47,7 +47,7 @@ std::string DescriptionOf(const char* module) {
     char buffer[64];
     std::memset(buffer, 0xCC, sizeof buffer);
     WriteDescription(buffer, module);
-    for (size_t i = DESCRIPTION_MAX_BYTES; i < sizeof buffer; ++i)
+    for (size_t i = 27; i < sizeof buffer; ++i) // the longest description and its zero byte
         EXPECT_EQ(static_cast<char>(0xCC), buffer[i]) << "byte " << i;
     return buffer;
 }
@@ -77,7 +77,9 @@ TEST(ModuleVersion, ReadsTheProductVersionOfANamedModule) {
         EXPECT_EQ(c.codePage, version.m_translation.wCodePage);
         EXPECT_EQ(c.description, DescriptionOf(module.name()));
     }
-    EXPECT_EQ(26u, std::strlen("Velkora v65535.65535.65535"));
+    // The longest description the plug-in can write: 26 characters and the zero byte.
+    TestModule longest("product_max.dll");
+    EXPECT_EQ(26u, DescriptionOf(longest.name()).size());
 }
 
 TEST(ModuleVersion, KeepsTheFieldsItCopiedWhenTheSignatureIsWrong) {

@@ -16,16 +16,8 @@ float StepDown(float v) {
     return r < 0.0f ? 0.0f : r;
 }
 
-class CoreAudioVolume : public ::testing::Test {
+class CoreAudioVolume : public SessionTest {
   protected:
-    void SetUp() override {
-        ForgetRememberedLevels();
-        ASSERT_TRUE(s.com.ok());
-        ASSERT_TRUE(s.device.registered());
-        ASSERT_TRUE(s.plugin.loaded());
-    }
-    void TearDown() override { ForgetRememberedLevels(); }
-
     // Starts with the level at `level`, remember option off.
     void startAt(float level) {
         s.audio().level = level;
@@ -34,8 +26,6 @@ class CoreAudioVolume : public ::testing::Test {
         s.audio().calls.clear();
         s.audio().levelsSet.clear();
     }
-
-    PluginSession s;
 };
 
 TEST_F(CoreAudioVolume, LevelActionsAndTheirBounds) {
@@ -62,28 +52,33 @@ TEST_F(CoreAudioVolume, LevelActionsAndTheirBounds) {
 }
 
 TEST_F(CoreAudioVolume, FiftyStepsWalkTheWholeRangeInSinglePrecision) {
+    // Fifty steps stop a hair short of the far end in single precision; the next one reaches it.
+    struct Walk {
+        const char* name;
+        float from;
+        int key;
+        float (*step)(float);
+        float after50;
+        float end;
+    } const walks[] = {
+        {"up", 0.0f, KEY_UP, StepUp, 0.9999996f, 1.0f},
+        {"down", 1.0f, KEY_DOWN, StepDown, 0.0000004f, 0.0f},
+    };
     startAt(0.0f);
-    float expected = 0.0f;
-    for (int i = 0; i < 50; ++i) {
-        s.key(KEY_UP);
-        expected = StepUp(expected);
-        ASSERT_EQ(expected, s.audio().level) << "step " << i + 1;
+    for (const Walk& w : walks) {
+        SCOPED_TRACE(w.name);
+        s.audio().level = w.from;
+        float expected = w.from;
+        for (int i = 0; i < 50; ++i) {
+            s.key(w.key);
+            expected = w.step(expected);
+            ASSERT_EQ(expected, s.audio().level) << "step " << i + 1;
+        }
+        EXPECT_NE(w.end, s.audio().level);
+        EXPECT_NEAR(w.after50, s.audio().level, 1e-7);
+        s.key(w.key);
+        EXPECT_EQ(w.end, s.audio().level);
     }
-    EXPECT_LT(s.audio().level, 1.0f);
-    EXPECT_NEAR(0.9999996f, s.audio().level, 1e-7);
-    s.key(KEY_UP);
-    EXPECT_EQ(1.0f, s.audio().level);
-
-    expected = 1.0f;
-    for (int i = 0; i < 50; ++i) {
-        s.key(KEY_DOWN);
-        expected = StepDown(expected);
-        ASSERT_EQ(expected, s.audio().level) << "step " << i + 1;
-    }
-    EXPECT_GT(s.audio().level, 0.0f);
-    EXPECT_NEAR(0.0000004f, s.audio().level, 1e-7);
-    s.key(KEY_DOWN);
-    EXPECT_EQ(0.0f, s.audio().level);
 }
 
 TEST_F(CoreAudioVolume, MuteTogglesAndLevelActionsLeaveItAlone) {

@@ -43,20 +43,9 @@ bool RegistryKeyExists(const std::string& path) {
     return true;
 }
 
-class VolumeMemory : public ::testing::Test {
+class VolumeMemory : public SessionTest {
   protected:
-    void SetUp() override {
-        ForgetRememberedLevels();
-        ASSERT_TRUE(s.device.registered());
-        ASSERT_TRUE(s.plugin.loaded());
-    }
-    void TearDown() override {
-        s.plugin.unload();
-        ForgetRememberedLevels();
-    }
     std::vector<std::string>& log() { return s.host.logLines; }
-
-    PluginSession s;
 };
 
 TEST_F(VolumeMemory, AFullCycleKeepsTheHostsLevelInsideAndTheSystemsOutside) {

@@ -3,6 +3,8 @@
 // order a host keeps (the plug-in unloads before the device and COM go).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "host/virtual_audio/VirtualAudioDevice.h"
@@ -40,3 +42,21 @@ bool ReadRememberedLevel(const std::string& value, int* level, DWORD* type = nul
 
 // The path of "<appName>.INI" in the Windows directory.
 std::string IniPath(const std::string& appName = "Velkora");
+
+// A test with a fresh session: no remembered levels before or after, COM and the virtual device
+// ready, the plug-in loaded (and unloaded before the device and COM go).
+class SessionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ForgetRememberedLevels();
+        ASSERT_TRUE(s.com.ok());
+        ASSERT_TRUE(s.device.registered());
+        ASSERT_TRUE(s.plugin.loaded());
+    }
+    void TearDown() override {
+        s.plugin.unload();
+        ForgetRememberedLevels();
+    }
+
+    PluginSession s;
+};
