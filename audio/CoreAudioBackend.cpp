@@ -7,6 +7,9 @@
 
 namespace {
 
+// AUDCLNT_E_DEVICE_INVALIDATED: the endpoint's device was removed or disabled.
+const HRESULT kDeviceInvalidated = static_cast<HRESULT>(0x88890004);
+
 const float kScalarStep = 0.02f;
 const float kLevelScale = 10000.0f;
 
@@ -30,9 +33,33 @@ CCoreAudioBackend* CCoreAudioBackend::Open() {
 CCoreAudioBackend::CCoreAudioBackend(ComPtr<IAudioEndpointVolume>&& endpoint)
     : m_pEndpointVolume(static_cast<ComPtr<IAudioEndpointVolume>&&>(endpoint)) {}
 
+template <typename Call> HRESULT CCoreAudioBackend::OnEndpoint(Call call) {
+    HRESULT hr = call(m_pEndpointVolume.Get());
+    if (hr != kDeviceInvalidated)
+        return hr;
+    // A change of the default device alone is not followed: only a device that is gone.
+    ComPtr<IAudioEndpointVolume> current;
+    if (FAILED(OpenDefaultEndpointVolume(current)))
+        return hr;
+    m_pEndpointVolume = static_cast<ComPtr<IAudioEndpointVolume>&&>(current);
+    return call(m_pEndpointVolume.Get());
+}
+
+HRESULT CCoreAudioBackend::GetScalar(float* pScalar) {
+    return OnEndpoint([pScalar](IAudioEndpointVolume* endpoint) {
+        return endpoint->GetMasterVolumeLevelScalar(pScalar);
+    });
+}
+
+void CCoreAudioBackend::SetScalar(float scalar) {
+    OnEndpoint([scalar](IAudioEndpointVolume* endpoint) {
+        return endpoint->SetMasterVolumeLevelScalar(scalar, nullptr);
+    });
+}
+
 int CCoreAudioBackend::GetVolume() {
     float scalar = 0.0f;
-    if (FAILED(m_pEndpointVolume->GetMasterVolumeLevelScalar(&scalar)))
+    if (FAILED(GetScalar(&scalar)))
         return VOLUME_LEVEL_UNKNOWN;
     return static_cast<int>(Rounded<float>(scalar * kLevelScale));
 }
@@ -41,10 +68,6 @@ void CCoreAudioBackend::SetVolume(int nLevel) {
     // No range test: the endpoint refuses a scalar above 1.0 and keeps its level.
     double quotient = Rounded<double>(static_cast<double>(nLevel) / 10000.0);
     SetScalar(Rounded<float>(static_cast<float>(quotient)));
-}
-
-void CCoreAudioBackend::SetScalar(float scalar) {
-    m_pEndpointVolume->SetMasterVolumeLevelScalar(scalar, nullptr);
 }
 
 void CCoreAudioBackend::ChangeVolume(int nAction) {
@@ -57,13 +80,13 @@ void CCoreAudioBackend::ChangeVolume(int nAction) {
         SetScalar(1.0f);
         break;
     case VOLUME_STEP_UP:
-        if (FAILED(m_pEndpointVolume->GetMasterVolumeLevelScalar(&scalar)))
+        if (FAILED(GetScalar(&scalar)))
             return;
         scalar = Rounded<float>(scalar + kScalarStep);
         SetScalar(scalar > 1.0f ? 1.0f : scalar);
         break;
     case VOLUME_STEP_DOWN:
-        if (FAILED(m_pEndpointVolume->GetMasterVolumeLevelScalar(&scalar)))
+        if (FAILED(GetScalar(&scalar)))
             return;
         scalar = Rounded<float>(scalar - kScalarStep);
         SetScalar(scalar < 0.0f ? 0.0f : scalar);
@@ -74,5 +97,6 @@ void CCoreAudioBackend::ChangeVolume(int nAction) {
 }
 
 void CCoreAudioBackend::SetAudioOn(BOOL bOn) {
-    m_pEndpointVolume->SetMute(bOn ? FALSE : TRUE, nullptr);
+    BOOL mute = bOn ? FALSE : TRUE;
+    OnEndpoint([mute](IAudioEndpointVolume* endpoint) { return endpoint->SetMute(mute, nullptr); });
 }

@@ -19,11 +19,13 @@ class CCoreAudioBackend final : public IVolumeBackend {
     void ChangeVolume(int nAction) override;
     void SetAudioOn(BOOL bOn) override;
 
-    // At a process exit the endpoint's provider may be gone: forget it without a call.
-    void Abandon() { m_pEndpointVolume.Abandon(); }
-
   private:
     explicit CCoreAudioBackend(ComPtr<IAudioEndpointVolume>&& endpoint);
+
+    // Makes one call on the endpoint. When the held device is gone (unplugged or disabled), the
+    // current default endpoint takes its place once and the call is made again on it.
+    template <typename Call> HRESULT OnEndpoint(Call call);
+    HRESULT GetScalar(float* pScalar);
     void SetScalar(float scalar);
 
     ComPtr<IAudioEndpointVolume> m_pEndpointVolume;

@@ -7,35 +7,47 @@ const char kHostLevel[] = "Volume";
 const char kSystemLevel[] = "PrevVolume";
 } // namespace
 
-void CVolumeMemory::RememberAtStart(IVolumeBackend& backend, BOOL bSave) {
+void CVolumeMemory::RememberAtStart(CVolumeController& volume, BOOL bSave) {
+    m_bStoredSystemLevel = false;
     // Every profile call of this load goes to the registry from here on, option or not.
     m_store.SetRegistryKey(kRegistryKey);
     if (!bSave)
         return;
 
-    int systemLevel = backend.GetVolume();
-    m_store.WriteProfileInt(kSection, kSystemLevel, systemLevel);
-    m_pfnLog("Volume Saved: %d", systemLevel);
+    // A level that cannot be read is not stored: the last one stored stays.
+    int systemLevel = volume.GetVolume();
+    if (systemLevel >= 0) {
+        m_store.WriteProfileInt(kSection, kSystemLevel, systemLevel);
+        m_pfnLog("Volume Saved: %d", systemLevel);
+        m_bStoredSystemLevel = true;
+    }
 
     int hostLevel = m_store.GetProfileInt(kSection, kHostLevel, VOLUME_LEVEL_UNKNOWN);
     if (hostLevel < 0)
         return;
-    backend.SetVolume(hostLevel);
+    volume.SetVolume(hostLevel);
     m_pfnLog("Volume Restored: %d", hostLevel);
 }
 
-void CVolumeMemory::RememberAtStop(IVolumeBackend* pBackend, BOOL bSave) {
-    if (!bSave)
+void CVolumeMemory::RememberAtStop(CVolumeController& volume, BOOL bSave) {
+    bool putBack = m_bStoredSystemLevel;
+    m_bStoredSystemLevel = false;
+
+    if (bSave) {
+        int hostLevel = volume.GetVolume();
+        if (hostLevel >= 0) {
+            m_store.WriteProfileInt(kSection, kHostLevel, hostLevel);
+            m_pfnLog("Exit Volume Saved: %d", hostLevel);
+        }
+    }
+
+    // The level this run's start replaced goes back even if the option was switched off since:
+    // the stop undoes what the start did. A level from an earlier run never does.
+    if (!putBack)
         return;
-
-    int hostLevel = pBackend ? pBackend->GetVolume() : VOLUME_LEVEL_UNKNOWN;
-    m_store.WriteProfileInt(kSection, kHostLevel, hostLevel);
-    m_pfnLog("Exit Volume Saved: %d", hostLevel);
-
     int systemLevel = m_store.GetProfileInt(kSection, kSystemLevel, VOLUME_LEVEL_UNKNOWN);
     if (systemLevel < 0)
         return;
-    if (pBackend)
-        pBackend->SetVolume(systemLevel);
+    volume.SetVolume(systemLevel);
     m_pfnLog("Exit Volume Restored: %d", systemLevel);
 }

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "../framework/WinApp.h"
-#include "VolumeBackend.h"
+#include "VolumeController.h"
 
 // Where a stored or restored level is reported: a printf format with the level as its one
 // argument.
@@ -20,11 +20,15 @@ class CVolumeMemory {
     CVolumeMemory& operator=(const CVolumeMemory&) = delete;
 
     // Right after a back-end was opened. Switches the store to the registry, option or not.
-    void RememberAtStart(IVolumeBackend& backend, BOOL bSave);
-    // At a stop, with the sound already on; without a back-end the level in use is unknown.
-    void RememberAtStop(IVolumeBackend* pBackend, BOOL bSave);
+    void RememberAtStart(CVolumeController& volume, BOOL bSave);
+    // At a stop, with the back-end still open and the sound already on. Puts back only the
+    // system level that this run's start stored. The levels are read and set through the
+    // controller, so that a back-end closed meanwhile (a stop sent from the host's callback)
+    // is never touched.
+    void RememberAtStop(CVolumeController& volume, BOOL bSave);
 
   private:
     CWinApp& m_store;
     VolumeLogProc m_pfnLog;
+    bool m_bStoredSystemLevel = false; // by the start of the running back-end
 };

@@ -70,14 +70,54 @@ INT_PTR CDialog::DoModal() {
             init(&icc);
     }
 
+    // The owner is disabled for the modal loop, and enabled again only if this dialog disabled
+    // it: a host that had disabled it for a modal window of its own keeps it disabled.
     HWND owner = OwnerFor(m_hwndParent);
-    // The dialog manager disables the owner for the modal loop and enables it again.
-    INT_PTR result = DialogBoxIndirectParamA(instance, m_pTemplate, owner, &CDialog::DialogProc,
-                                             reinterpret_cast<LPARAM>(this));
+    bool disabledOwner = owner != nullptr && IsWindowEnabled(owner);
+    if (disabledOwner)
+        EnableWindow(owner, FALSE);
+
+    m_bEnded = false;
+    m_nResult = -1;
+    HWND hWnd = CreateDialogIndirectParamA(instance, m_pTemplate, owner, &CDialog::DialogProc,
+                                           reinterpret_cast<LPARAM>(this));
+    if (hWnd != nullptr) {
+        if (!m_bEnded)
+            ShowWindow(hWnd, SW_SHOW);
+        RunModalLoop(hWnd);
+    }
+    // Enabled before the dialog goes, so that the system activates the owner rather than some
+    // other window.
+    if (disabledOwner)
+        EnableWindow(owner, TRUE);
+    if (hWnd != nullptr && IsWindow(hWnd))
+        DestroyWindow(hWnd);
     m_hWnd = nullptr;
-    if (owner != nullptr && result != -1)
+    if (disabledOwner && m_nResult != -1)
         SetActiveWindow(owner);
-    return result;
+    return m_nResult;
+}
+
+void CDialog::RunModalLoop(HWND hWnd) {
+    MSG msg;
+    while (!m_bEnded) {
+        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            // WM_QUIT: the host's loop is to end. The dialog ends as cancelled, and the quit
+            // message goes back into the queue for the host's loop to see.
+            m_nResult = IDCANCEL;
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        if (got == -1) {
+            m_nResult = IDCANCEL;
+            return;
+        }
+        if (!IsDialogMessageA(hWnd, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
 }
 
 BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {
@@ -87,7 +127,10 @@ BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {
 }
 
 void CDialog::EndDialog(INT_PTR nResult) {
-    ::EndDialog(m_hWnd, nResult);
+    m_nResult = nResult;
+    m_bEnded = true;
+    // Wakes the modal loop, which may be waiting for a message.
+    PostThreadMessageA(GetCurrentThreadId(), WM_NULL, 0, 0);
 }
 
 BOOL CDialog::OnInitDialog() {
@@ -177,6 +220,9 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM
     }
     case WM_NCDESTROY:
         SetWindowLongPtrA(hWnd, DWLP_USER, 0);
+        // Destroyed by someone else while it runs: the modal loop ends as cancelled.
+        if (!dialog->m_bEnded)
+            dialog->EndDialog(IDCANCEL);
         dialog->m_hWnd = nullptr;
         return FALSE;
     default:

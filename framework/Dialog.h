@@ -28,8 +28,9 @@ class CDialog : public CWnd {
     CDialog(UINT nIDTemplate, HWND hwndParent);
     ~CDialog() override;
 
-    // Runs the dialog: IDOK, IDCANCEL, or -1 when it cannot be created. While it runs its
-    // owner is disabled; afterwards the owner is enabled and activated again.
+    // Runs the dialog modally: IDOK, IDCANCEL, or -1 when it cannot be created. While it runs
+    // its owner is disabled; afterwards the owner is enabled and activated again, if the
+    // dialog was what disabled it. A WM_QUIT ends the dialog as IDCANCEL and is posted again.
     virtual INT_PTR DoModal();
 
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
@@ -57,9 +58,12 @@ class CDialog : public CWnd {
 
   private:
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+    void RunModalLoop(HWND hWnd);
     void CenterIfUnplaced(const DLGTEMPLATE* pTemplate);
 
     UINT m_nIDTemplate;
     HWND m_hwndParent;
     const DLGTEMPLATE* m_pTemplate = nullptr;
+    bool m_bEnded = false;
+    INT_PTR m_nResult = -1;
 };

@@ -131,3 +131,31 @@ template <typename T> class ComPtr {
   private:
     T* m_p = nullptr;
 };
+
+// A critical section: exists on Windows XP, costs an interlocked operation when uncontended,
+// and may be entered again by the thread that holds it.
+class CriticalSection {
+  public:
+    CriticalSection() { InitializeCriticalSection(&m_cs); }
+    ~CriticalSection() { DeleteCriticalSection(&m_cs); }
+    CriticalSection(const CriticalSection&) = delete;
+    CriticalSection& operator=(const CriticalSection&) = delete;
+
+    void Enter() { EnterCriticalSection(&m_cs); }
+    void Leave() { LeaveCriticalSection(&m_cs); }
+
+  private:
+    CRITICAL_SECTION m_cs;
+};
+
+// Holds a critical section for the life of the object.
+class CriticalSectionLock {
+  public:
+    explicit CriticalSectionLock(CriticalSection& cs) : m_cs(cs) { m_cs.Enter(); }
+    ~CriticalSectionLock() { m_cs.Leave(); }
+    CriticalSectionLock(const CriticalSectionLock&) = delete;
+    CriticalSectionLock& operator=(const CriticalSectionLock&) = delete;
+
+  private:
+    CriticalSection& m_cs;
+};

@@ -24,6 +24,7 @@ CVelkoraApp::~CVelkoraApp() {
 }
 
 void CVelkoraApp::LoadSettings() {
+    CriticalSectionLock lock(m_lock);
     m_settings.ForEach([this](const char* key, auto& value) {
         value = static_cast<std::remove_reference_t<decltype(value)>>(
             GetHostProfileInt(SETTINGS_SECTION, key, 0));
@@ -32,6 +33,7 @@ void CVelkoraApp::LoadSettings() {
 }
 
 void CVelkoraApp::SaveSettings() {
+    CriticalSectionLock lock(m_lock);
     m_settings.ForEach([this](const char* key, auto value) {
         WriteHostProfileInt(SETTINGS_SECTION, key, static_cast<int>(value));
     });
@@ -40,8 +42,22 @@ void CVelkoraApp::SaveSettings() {
 
 int CVelkoraApp::Configure(HWND hwndOwner) {
     CVelkoraDlg dialog(hwndOwner);
-    dialog.m_settings = m_settings;
-    if (dialog.DoModal() != IDOK)
+    {
+        CriticalSectionLock lock(m_lock);
+        if (m_pOpenDialog != nullptr) {
+            // One dialog at a time: a second would re-enable the host under the first, and
+            // the first would then overwrite its edits.
+            if (HWND open = m_pOpenDialog->m_hWnd)
+                SetForegroundWindow(open);
+            return 0;
+        }
+        m_pOpenDialog = &dialog;
+        dialog.m_settings = m_settings;
+    }
+    INT_PTR result = dialog.DoModal();
+    CriticalSectionLock lock(m_lock);
+    m_pOpenDialog = nullptr;
+    if (result != IDOK)
         return 0;
     m_settings = dialog.m_settings;
     m_bSettingsChanged = TRUE;
@@ -57,7 +73,7 @@ BOOL CVelkoraApp::InitVolumeControl() {
     case CVolumeController::OpenResult::Opened:
         break;
     }
-    m_memory.RememberAtStart(*m_volume.Backend(), m_settings.m_bSave);
+    m_memory.RememberAtStart(m_volume, m_settings.m_bSave);
     return TRUE;
 }
 
@@ -66,19 +82,24 @@ void CVelkoraApp::ReleaseVolumeControl() {
 }
 
 void CVelkoraApp::Start() {
+    CriticalSectionLock lock(m_lock);
     if (m_settings.m_bEnabled)
         InitVolumeControl();
 }
 
 void CVelkoraApp::Stop() {
-    if (!m_settings.m_bEnabled)
+    CriticalSectionLock lock(m_lock);
+    // A stop undoes what is open, whatever the enable switch says by now (it may have been
+    // switched off mid-run); with nothing open there is nothing to undo.
+    if (!m_volume.IsOpen())
         return;
     m_volume.SetAudioOn(TRUE);
-    m_memory.RememberAtStop(m_volume.Backend(), m_settings.m_bSave);
+    m_memory.RememberAtStop(m_volume, m_settings.m_bSave);
     ReleaseVolumeControl();
 }
 
 int CVelkoraApp::OnHotKey(DWORD dwKeyCode) {
+    CriticalSectionLock lock(m_lock);
     const VelkoraSettings& s = m_settings;
     if (s.m_dwHKVolUp.Matches(dwKeyCode))
         m_volume.ChangeVolume(VOLUME_STEP_UP);

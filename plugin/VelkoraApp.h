@@ -1,14 +1,22 @@
 // The plug-in's one application object: it owns the settings, the host callback, the open
 // volume back-end and the volume memory, and does the work of each message.
+//
+// Hosts may report keys from a hook or hot key thread while their main thread starts and stops:
+// the work of every message is done under one lock, which the thread inside may take again (a
+// message sent from the host's callback). The messages answered from state read or write one
+// aligned 32-bit value and take no lock. The settings dialog's modal loop runs unlocked.
 #pragma once
 
 #include <windows.h>
 
 #include "../audio/VolumeController.h"
 #include "../audio/VolumeMemory.h"
+#include "../framework/ScopedWin.h"
 #include "../framework/WinApp.h"
 #include "../ui/VelkoraSettings.h"
 #include "HostCallback.h"
+
+class CVelkoraDlg;
 
 class CVelkoraApp : public CWinApp {
   public:
@@ -45,11 +53,13 @@ class CVelkoraApp : public CWinApp {
     BOOL InitVolumeControl();
     void ReleaseVolumeControl();
 
+    CriticalSection m_lock;
     VelkoraSettings m_settings;
     BOOL m_bSettingsChanged = FALSE;
     HostCallbackProc m_pfnHostCallback = nullptr;
     CVolumeController m_volume;
     CVolumeMemory m_memory;
+    CVelkoraDlg* m_pOpenDialog = nullptr; // while a configure message runs its dialog
 };
 
 extern CVelkoraApp theApp;

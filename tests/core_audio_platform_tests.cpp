@@ -56,8 +56,9 @@ TEST_F(RealCoreAudio, StartFailsOnAThreadWithoutCom) {
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
     EXPECT_TRUE(s.host.logLines.empty());
-    s.plugin.send(MSG_STOP);
-    EXPECT_EQ((std::vector<std::string>{"Exit Volume Saved: -1"}), s.host.logLines);
+    s.plugin.send(MSG_STOP); // nothing open: nothing to undo
+    EXPECT_TRUE(s.host.logLines.empty());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(IniPath().c_str()));
 }
 
 // Run without a sound server (see CMakeLists.txt): Wine then has no render endpoint.
@@ -71,7 +72,8 @@ TEST_F(RealCoreAudio, NoSoundServerStartFailsAndNothingIsHeld) {
     EXPECT_TRUE(s.host.logLines.empty());
     EXPECT_EQ(1, s.plugin.send(MSG_HOTKEY, KEY_UP));
     s.plugin.send(MSG_STOP);
-    EXPECT_EQ((std::vector<std::string>{"Exit Volume Saved: -1"}), s.host.logLines);
+    EXPECT_TRUE(s.host.logLines.empty());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(IniPath().c_str()));
 }
 
 // A host that ends in an awkward way must still end cleanly: run a child host and look at how

@@ -119,8 +119,8 @@ TEST(Faults, AnInitialisationFileThatCannotBeWritten) {
     {
         PluginSession s;
         s.configure(true, true);
-        s.stop(); // before any start: the file store
-        EXPECT_EQ((std::vector<std::string>{"Exit Volume Saved: -1"}), s.host.logLines);
+        s.stop(); // before any start, the only time the file store could be chosen
+        EXPECT_TRUE(s.host.logLines.empty());
     }
     EXPECT_NE(0u, GetFileAttributesA(ini.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
     RemoveDirectoryA(ini.c_str());

@@ -192,16 +192,18 @@ TEST_F(CoreAudioVolume, UnloadAfterTheHostUninitialisedCom) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); // balance the fixture's apartment
 }
 
-TEST_F(CoreAudioVolume, StopWhileDisabledKeepsTheBackEndOpen) {
+TEST_F(CoreAudioVolume, AStopAfterBeingSwitchedOffStillTurnsTheSoundOnAndReleases) {
     startAt(0.5f);
     s.plugin.send(MSG_ENABLE, 1, 0);
     s.key(KEY_MUTE);
+    EXPECT_TRUE(s.audio().mute);
     s.stop();
-    EXPECT_TRUE(s.audio().mute); // no sound-on
-    EXPECT_EQ(1, s.audio().references);
-    s.key(KEY_MAX); // still open
-    EXPECT_EQ(1.0f, s.audio().level);
-    s.plugin.unload();
+    EXPECT_FALSE(s.audio().mute); // the host's user does not stay muted
+    EXPECT_EQ(0, s.audio().references);
+    EXPECT_EQ(1, s.key(KEY_MAX)); // a key after the stop matches and does nothing
+    EXPECT_EQ(0.5f, s.audio().level);
+    // A start still needs the plug-in enabled.
+    s.start();
     EXPECT_EQ(0, s.audio().references);
 }
 

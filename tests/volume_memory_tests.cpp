@@ -143,16 +143,37 @@ TEST_F(VolumeMemory, WithTheOptionOffNothingIsStoredButTheRegistryIsChosen) {
     EXPECT_EQ(0xFFFFFFFFu, GetFileAttributesA(IniPath().c_str()));
 }
 
-TEST_F(VolumeMemory, DisabledAtStopKeepsTheHostsLevel) {
+TEST_F(VolumeMemory, SwitchedOffMidRunTheStopStillUndoesTheStart) {
     WriteRememberedLevel("Volume", 2000);
     s.audio().level = 0.9f;
     s.configure(true, true);
     s.start();
-    s.plugin.send(MSG_ENABLE, 1, 0);
-    s.stop();
     EXPECT_EQ(0.2f, s.audio().level);
-    EXPECT_EQ(2000, Remembered("Volume"));
-    EXPECT_EQ(2u, log().size());
+    s.plugin.send(MSG_ENABLE, 1, 0);
+    s.audio().level = 0.4f;
+    s.stop();
+    EXPECT_EQ(0.9f, s.audio().level); // the system's level is back
+    EXPECT_EQ(4000, Remembered("Volume"));
+    EXPECT_EQ((std::vector<std::string>{"Volume Saved: 9000", "Volume Restored: 2000",
+                                        "Exit Volume Saved: 4000", "Exit Volume Restored: 9000"}),
+              log());
+    EXPECT_EQ(0, s.audio().references);
+}
+
+TEST_F(VolumeMemory, OnlyTheLevelThisRunStoredIsPutBack) {
+    // The option is off at this start, on at the stop: the "PrevVolume" of an earlier run stays
+    // where it is.
+    WriteRememberedLevel("PrevVolume", 1234);
+    s.audio().level = 0.5f;
+    s.configure(true, false);
+    s.start();
+    s.configure(true, true);
+    s.audio().level = 0.6f;
+    s.stop();
+    EXPECT_EQ(0.6f, s.audio().level);
+    EXPECT_EQ(6000, Remembered("Volume"));
+    EXPECT_EQ(1234, Remembered("PrevVolume"));
+    EXPECT_EQ((std::vector<std::string>{"Exit Volume Saved: 6000"}), log());
 }
 
 TEST_F(VolumeMemory, AStartWhileOpenDoesNotStoreAgain) {
@@ -165,49 +186,59 @@ TEST_F(VolumeMemory, AStartWhileOpenDoesNotStoreAgain) {
     EXPECT_EQ(1u, log().size());
 }
 
-TEST_F(VolumeMemory, AStopWithoutAStartInThisLoadUsesTheInitialisationFile) {
+TEST_F(VolumeMemory, AStopWithNothingOpenStoresWritesAndLogsNothing) {
     struct Case {
         const char* name;
-        bool startFails;
-    } const cases[] = {{"no start", false}, {"failed start", true}};
+        void (*before)(PluginSession&);
+    } const cases[] = {
+        {"no start", [](PluginSession&) {}},
+        {"failed start",
+         [](PluginSession& s) {
+             s.audio().failCreate = true;
+             s.start();
+             s.audio().failCreate = false;
+         }},
+        {"second stop",
+         [](PluginSession& s) {
+             s.start();
+             s.stop();
+         }},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        s.plugin.reload();
         ForgetRememberedLevels();
-        log().clear();
         s.configure(true, true);
-        s.audio().failCreate = c.startFails;
-        if (c.startFails)
-            s.start();
+        s.audio().level = 0.5f;
+        c.before(s);
+        WriteRememberedLevel("Volume", 3000);
+        log().clear();
         s.stop();
-        EXPECT_EQ((std::vector<std::string>{"Exit Volume Saved: -1"}), log());
-        char text[32] = {};
-        GetPrivateProfileStringA("RntSave", "Volume", "", text, sizeof text, IniPath().c_str());
-        EXPECT_STREQ("-1", text);
-        GetPrivateProfileStringA("RntSave", "PrevVolume", "missing", text, sizeof text,
-                                 IniPath().c_str());
-        EXPECT_STREQ("missing", text);
-        EXPECT_FALSE(RegistryKeyExists("software\\Quorvin\\Velkora"));
-        s.audio().failCreate = false;
+        EXPECT_TRUE(log().empty());
+        EXPECT_EQ(3000, Remembered("Volume")); // the user's level is not lost
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(IniPath().c_str()));
+        EXPECT_EQ(0.5f, s.audio().level);
     }
 }
 
-TEST_F(VolumeMemory, ALevelThatCannotBeReadIsStoredAsMinusOne) {
+TEST_F(VolumeMemory, ALevelThatCannotBeReadIsNeverStored) {
+    WriteRememberedLevel("Volume", 3000);
+    WriteRememberedLevel("PrevVolume", 1234);
     s.audio().level = 0.5f;
+    s.audio().failGetLevel = true;
     s.configure(true, true);
     s.start();
-    s.audio().failGetLevel = true;
+    EXPECT_EQ(1234, Remembered("PrevVolume"));
+    EXPECT_EQ(0.3f, s.audio().level);
     s.stop();
-    int level = 0;
-    DWORD type = 0, size = 0;
-    ASSERT_TRUE(ReadRememberedLevel("Volume", &level, &type, &size));
-    EXPECT_EQ(static_cast<DWORD>(REG_DWORD), type);
-    EXPECT_EQ(4u, size);
-    EXPECT_EQ(-1, level);
-    // The next start restores nothing from it.
+    EXPECT_EQ(3000, Remembered("Volume"));
+    EXPECT_EQ(0.3f, s.audio().level); // nothing of this run to put back
+    EXPECT_EQ((std::vector<std::string>{"Volume Restored: 3000"}), log());
+    // Readable again, the next run stores as usual.
     log().clear();
     s.audio().failGetLevel = false;
     s.start();
-    EXPECT_EQ((std::vector<std::string>{"Volume Saved: 5000"}), log());
+    EXPECT_EQ((std::vector<std::string>{"Volume Saved: 3000", "Volume Restored: 3000"}), log());
 }
 
 TEST_F(VolumeMemory, ValuesThatAreNotWholeDwordsReadAsMissing) {
@@ -259,11 +290,10 @@ TEST(VolumeMemoryModuleName, ARenamedModuleKeepsItsMemoryUnderItsNewName) {
         host.store["VelkoraPlugIn/Save"] = 1;
         plugin.send(MSG_SET_CALLBACK, WPARAM(host.callback()));
         plugin.send(MSG_LOAD_SETTINGS);
-        plugin.send(MSG_STOP); // before any start: the file named after the module
+        plugin.send(MSG_STOP); // before any start: nothing to undo, no file
         plugin.send(MSG_START);
         plugin.send(MSG_STOP);
-        EXPECT_EQ(-1, static_cast<int>(GetPrivateProfileIntA("RntSave", "Volume", 0,
-                                                             IniPath("Quiet Keys").c_str())));
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(IniPath("Quiet Keys").c_str()));
     }
     int level = 0;
     EXPECT_TRUE(ReadRememberedLevel("PrevVolume", &level, nullptr, nullptr, "Quiet Keys"));

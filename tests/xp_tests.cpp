@@ -28,9 +28,9 @@ TEST(BackEndChoice, WindowsXpUsesTheMixerAndNeverCoreAudio) {
 }
 
 TEST(BackEndChoice, AnUnusableMixerFailsTheStartAndStaysAttached) {
-    // Wine cannot find the mixer of the wave mapper: the back-end is unusable. The start half
-    // never ran, so the stop half writes to the initialisation file, and a second start returns
-    // at once without switching to the registry either.
+    // Wine cannot find the mixer of the wave mapper: the back-end is unusable but attached. The
+    // start half never ran, and the stop, which acts on what is open, has no level to store and
+    // nothing of this run to put back: no log line, no registry key, no initialisation file.
     ForgetRememberedLevels();
     PluginSession s;
     s.configure(true, true);
@@ -38,10 +38,9 @@ TEST(BackEndChoice, AnUnusableMixerFailsTheStartAndStaysAttached) {
     s.start();
     EXPECT_TRUE(s.host.logLines.empty());
     s.stop();
-    EXPECT_EQ((std::vector<std::string>{"Exit Volume Saved: -1"}), s.host.logLines);
+    EXPECT_TRUE(s.host.logLines.empty());
     EXPECT_FALSE(ReadRememberedLevel("Volume", nullptr));
-    EXPECT_EQ(-1,
-              static_cast<int>(GetPrivateProfileIntA("RntSave", "Volume", 7, IniPath().c_str())));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(IniPath().c_str()));
     ForgetRememberedLevels();
 }
 
