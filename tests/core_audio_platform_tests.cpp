@@ -1,10 +1,13 @@
 // The Core Audio back-end on Wine's real audio stack: the open path and its failures, and a
 // host that unloads the plug-in in awkward ways. Wine's endpoint cannot change a level, so the
 // outcome of a start is read from the volume memory's log: a start that opened the endpoint
-// records its level (Wine reads 1.0), a stop without an open back-end records -1.
+// records its level (Wine reads 1.0); a stop with nothing open writes nothing at all.
 #include <gtest/gtest.h>
 
 #include <process.h>
+
+#include <atomic>
+#include <thread>
 
 #include "tests/support/PluginSession.h"
 
@@ -40,6 +43,26 @@ TEST_F(RealCoreAudio, StartOpensTheDefaultEndpoint) {
     EXPECT_EQ((std::vector<std::string>{"Volume Saved: 10000", "Exit Volume Saved: 10000",
                                         "Exit Volume Restored: 10000"}),
               s.host.logLines);
+}
+
+TEST_F(RealCoreAudio, KeysFromAnotherThreadMeetStartsAndStops) {
+    ComApartment com;
+    RealSession s;
+    s.configure();
+    s.host.store["VelkoraPlugIn/Save"] = 0;
+    s.plugin.send(MSG_LOAD_SETTINGS);
+    std::atomic<bool> done{false};
+    std::thread keys([&] {
+        while (!done)
+            s.plugin.send(MSG_HOTKEY, KEY_UP);
+    });
+    for (int i = 0; i < 500; ++i) {
+        s.plugin.send(MSG_START);
+        s.plugin.send(MSG_STOP);
+    }
+    done = true;
+    keys.join();
+    EXPECT_TRUE(s.host.logLines.empty());
 }
 
 unsigned __stdcall StartWithoutCom(void* arg) {

@@ -2,6 +2,10 @@
 // audio device that the plug-in's own CoCreateInstance reaches.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
 #include "tests/support/PluginSession.h"
 
 namespace {
@@ -205,6 +209,87 @@ TEST_F(CoreAudioVolume, AStopAfterBeingSwitchedOffStillTurnsTheSoundOnAndRelease
     // A start still needs the plug-in enabled.
     s.start();
     EXPECT_EQ(0, s.audio().references);
+}
+
+TEST_F(CoreAudioVolume, AVanishedDeviceGivesWayToTheCurrentDefaultOnce) {
+    startAt(0.5f);
+    s.audio().secondLevel = 0.8f;
+    s.device.unplugFirst();
+    EXPECT_EQ(1, s.key(KEY_UP));
+    EXPECT_EQ(StepUp(0.8f), s.audio().secondLevel); // the key acts on the new default
+    EXPECT_EQ(0.5f, s.audio().level);
+    EXPECT_EQ(1u, s.device.count("Create")); // opened once, then held
+    s.key(KEY_MUTE);
+    EXPECT_TRUE(s.audio().secondMute);
+    EXPECT_EQ(1u, s.device.count("Create"));
+    // The stop acts on the device now held, and lets it go.
+    s.stop();
+    EXPECT_FALSE(s.audio().secondMute);
+    EXPECT_EQ(0, s.audio().references);
+}
+
+TEST_F(CoreAudioVolume, ADefaultThatMovesIsNotFollowedWhileTheHeldDeviceExists) {
+    startAt(0.5f);
+    s.audio().secondLevel = 0.8f;
+    s.audio().defaultDevice = 1;
+    s.key(KEY_MAX);
+    EXPECT_EQ(1.0f, s.audio().level);
+    EXPECT_EQ(0.8f, s.audio().secondLevel);
+    EXPECT_EQ(0u, s.device.count("Create"));
+}
+
+TEST_F(CoreAudioVolume, AVanishedDeviceWithNoDefaultLeftChangesNothing) {
+    startAt(0.5f);
+    s.device.unplugFirst();
+    s.audio().noDefaultEndpoint = true;
+    EXPECT_EQ(1, s.key(KEY_UP));
+    EXPECT_EQ(0.5f, s.audio().level);
+    s.stop();
+    EXPECT_EQ(0, s.audio().references);
+}
+
+TEST_F(CoreAudioVolume, KeysFromAnotherThreadMeetStartsAndStops) {
+    // A host's hook thread reports keys while its main thread starts and stops.
+    s.configure(true, false);
+    s.audio().record = false;
+    std::atomic<bool> done{false};
+    std::atomic<long> answered{0};
+    std::thread keys([&] {
+        const int codes[] = {KEY_UP, KEY_DOWN, KEY_MUTE, KEY_MAX, KEY_MIN};
+        for (long i = 0; !done; ++i)
+            answered += s.key(codes[i % 5]);
+    });
+    for (int i = 0; i < 20000; ++i) {
+        s.start();
+        s.stop();
+    }
+    done = true;
+    keys.join();
+    std::printf("%ld keys met 20,000 starts and stops\n", answered.load());
+    EXPECT_GT(answered, 0);
+    EXPECT_EQ(0, s.audio().references);
+    EXPECT_FALSE(s.audio().mute); // every stop turned the sound on
+}
+
+TEST_F(CoreAudioVolume, MessagesSentFromInsideTheCallbackAreHandled) {
+    // A host that reacts to a log line by sending messages of its own, on the same thread.
+    s.audio().level = 0.5f;
+    s.configure(true, true);
+    int keyAnswer = -1;
+    s.host.onRequest = [&](const RecordedRequest& r) {
+        if (r.line == "Volume Saved: 5000")
+            keyAnswer = s.key(KEY_MAX);
+        if (r.line == "Exit Volume Saved: 10000")
+            s.stop(); // a stop inside the stop
+    };
+    s.start();
+    EXPECT_EQ(1, keyAnswer);
+    EXPECT_EQ(1.0f, s.audio().level);
+    s.stop();
+    EXPECT_EQ(0, s.audio().references);
+    EXPECT_EQ((std::vector<std::string>{"Volume Saved: 5000", "Exit Volume Saved: 10000"}),
+              s.host.logLines);
+    s.host.onRequest = nullptr;
 }
 
 } // namespace

@@ -12,6 +12,23 @@ namespace {
 
 VirtualAudioState g_state; // one device per process, as a real one is
 
+// AUDCLNT_E_DEVICE_INVALIDATED: the answer of every object of a device that is gone.
+const HRESULT kDeviceInvalidated = static_cast<HRESULT>(0x88890004);
+
+// The level and mute state of one of the two devices.
+struct DeviceSide {
+    float& level;
+    BOOL& mute;
+};
+DeviceSide Side(int device) {
+    if (device == 0)
+        return {g_state.level, g_state.mute};
+    return {g_state.secondLevel, g_state.secondMute};
+}
+bool Gone(int device) {
+    return device == 0 && g_state.firstInvalidated;
+}
+
 void Log(const char* call) {
     if (g_state.record)
         g_state.calls.emplace_back(call);
@@ -57,6 +74,7 @@ template <typename Interface> class Counted : public Interface {
 
 class Endpoint final : public Counted<IAudioEndpointVolume> {
   public:
+    explicit Endpoint(int device) : m_device(device) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
         return Query(riid, IID_VelkoraIAudioEndpointVolume, ppv);
     }
@@ -80,10 +98,12 @@ class Endpoint final : public Counted<IAudioEndpointVolume> {
             std::snprintf(call, sizeof call, "SetMasterVolumeLevelScalar(%.7g)", level);
             Log(call);
         }
+        if (Gone(m_device))
+            return kDeviceInvalidated;
         // As on Windows: a scalar outside 0..1 is refused and the level stays.
         if (!(level >= 0.0f && level <= 1.0f))
             return E_INVALIDARG;
-        g_state.level = level;
+        Side(m_device).level = level;
         if (g_state.record)
             g_state.levelsSet.push_back(level);
         return S_OK;
@@ -93,9 +113,11 @@ class Endpoint final : public Counted<IAudioEndpointVolume> {
         Log("GetMasterVolumeLevelScalar");
         if (!level)
             return E_POINTER;
+        if (Gone(m_device))
+            return kDeviceInvalidated;
         if (g_state.failGetLevel)
             return E_FAIL;
-        *level = g_state.level;
+        *level = Side(m_device).level;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE SetChannelVolumeLevel(UINT, float, LPCGUID) override {
@@ -110,14 +132,18 @@ class Endpoint final : public Counted<IAudioEndpointVolume> {
     }
     HRESULT STDMETHODCALLTYPE SetMute(BOOL mute, LPCGUID) override {
         Log(mute ? "SetMute(1)" : "SetMute(0)");
-        g_state.mute = mute ? TRUE : FALSE;
+        if (Gone(m_device))
+            return kDeviceInvalidated;
+        Side(m_device).mute = mute ? TRUE : FALSE;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetMute(BOOL* mute) override {
         Log("GetMute");
         if (!mute)
             return E_POINTER;
-        *mute = g_state.mute;
+        if (Gone(m_device))
+            return kDeviceInvalidated;
+        *mute = Side(m_device).mute;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetVolumeStepInfo(UINT*, UINT*) override { return E_NOTIMPL; }
@@ -125,10 +151,14 @@ class Endpoint final : public Counted<IAudioEndpointVolume> {
     HRESULT STDMETHODCALLTYPE VolumeStepDown(LPCGUID) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE QueryHardwareSupport(DWORD*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetVolumeRange(float*, float*, float*) override { return E_NOTIMPL; }
+
+  private:
+    int m_device;
 };
 
 class Device final : public Counted<IMMDevice> {
   public:
+    explicit Device(int device) : m_device(device) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
         return Query(riid, IID_VelkoraIMMDevice, ppv);
     }
@@ -137,11 +167,13 @@ class Device final : public Counted<IMMDevice> {
         if (!ppv)
             return E_POINTER;
         *ppv = nullptr;
+        if (Gone(m_device))
+            return kDeviceInvalidated;
         if (g_state.failActivate)
             return E_ACCESSDENIED;
         if (!IsEqualIID(iid, IID_VelkoraIAudioEndpointVolume))
             return E_NOINTERFACE;
-        Endpoint* endpoint = new (std::nothrow) Endpoint();
+        Endpoint* endpoint = new (std::nothrow) Endpoint(m_device);
         if (!endpoint)
             return E_OUTOFMEMORY;
         *ppv = static_cast<IAudioEndpointVolume*>(endpoint);
@@ -154,9 +186,12 @@ class Device final : public Counted<IMMDevice> {
     HRESULT STDMETHODCALLTYPE GetState(DWORD* state) override {
         if (!state)
             return E_POINTER;
-        *state = DEVICE_STATE_ACTIVE;
+        *state = Gone(m_device) ? DEVICE_STATE_UNPLUGGED : DEVICE_STATE_ACTIVE;
         return S_OK;
     }
+
+  private:
+    int m_device;
 };
 
 class Enumerator final : public Counted<IMMDeviceEnumerator> {
@@ -179,7 +214,7 @@ class Enumerator final : public Counted<IMMDeviceEnumerator> {
         *device = nullptr;
         if (g_state.noDefaultEndpoint || flow != eRender)
             return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
-        Device* d = new (std::nothrow) Device();
+        Device* d = new (std::nothrow) Device(g_state.defaultDevice);
         if (!d)
             return E_OUTOFMEMORY;
         *device = d;
@@ -256,4 +291,9 @@ size_t VirtualAudioDevice::count(const std::string& call) const {
         if (c.compare(0, call.size(), call) == 0)
             ++n;
     return n;
+}
+
+void VirtualAudioDevice::unplugFirst() {
+    g_state.firstInvalidated = true;
+    g_state.defaultDevice = 1;
 }

@@ -1,8 +1,10 @@
 // A virtual audio output device at the COM boundary. Registered as the class object of the
 // MMDeviceEnumerator on the calling thread, it serves every later CoCreateInstance of that class
-// in the process (a plug-in's included) with one enumerator, one default render device and one
-// endpoint volume that hold a shared level and mute state. Failures can be asked for; calls and
-// references are counted so that tests can check what a client did and that it let go.
+// in the process (a plug-in's included) with one enumerator and the default render device, whose
+// endpoint volumes hold a shared level and mute state. A second output device can become the
+// default, and the first can vanish (unplugged or disabled: its objects then answer
+// AUDCLNT_E_DEVICE_INVALIDATED). Failures can be asked for; calls and references are counted so
+// that tests can check what a client did and that it let go.
 #pragma once
 
 #include <windows.h>
@@ -11,8 +13,14 @@
 #include <vector>
 
 struct VirtualAudioState {
+    // The first output device, the default one unless moved.
     float level = 1.0f;
     BOOL mute = FALSE;
+    // The second output device.
+    float secondLevel = 1.0f;
+    BOOL secondMute = FALSE;
+    int defaultDevice = 0;         // 0 the first, 1 the second
+    bool firstInvalidated = false; // the first device is gone
 
     // Failures on demand.
     bool failCreate = false;        // the class factory refuses
@@ -43,6 +51,9 @@ class VirtualAudioDevice {
 
     // Counts of one kind of call in the log.
     size_t count(const std::string& call) const;
+
+    // The first device is unplugged: its objects stop working and the second becomes default.
+    void unplugFirst();
 
   private:
     DWORD m_cookie = 0;

@@ -72,5 +72,7 @@ int CALLBACK RecordingHost::Callback(int nRequest, LPARAM lParam1, LPARAM lParam
         }
     }
     host->requests.push_back(rec);
+    if (host->onRequest)
+        host->onRequest(rec);
     return host->callbackResult;
 }

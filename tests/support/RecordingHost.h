@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ class RecordingHost {
     bool answerReads = true;       // false: leave every read request untouched
     int callbackResult = 0;        // what the callback returns
     bool scribbleReserved = false; // write garbage into the reserved bytes of every request
+    // Called for every request once it is recorded: a host that acts from inside its callback.
+    std::function<void(const RecordedRequest&)> onRequest;
 
     std::vector<std::string> keysOf(int code) const;
 
