@@ -286,6 +286,67 @@ TEST_F(SettingsDialog, IsCentredOverAVisibleOwnerElseOnTheWorkArea) {
     }
 }
 
+TEST_F(SettingsDialog, AnOwnerTheHostHadDisabledStaysDisabled) {
+    // The host runs a modal window of its own over the same owner.
+    load(1, 0, 0x70, 0, 0, 0, 0);
+    EnableWindow(owner, FALSE);
+    int answer =
+        configure([&](DialogDriver& d, Findings&) { d.click(GetDlgItem(d.dialog, IDOK)); });
+    expectNoProblems();
+    EXPECT_EQ(1, answer);
+    EXPECT_FALSE(IsWindowEnabled(owner));
+    EnableWindow(owner, TRUE);
+}
+
+TEST_F(SettingsDialog, AConfigureWhileTheDialogIsOpenAnswersZeroAndOpensNoSecond) {
+    load(1, 0, 0x70, 0, 0, 0, 0);
+    int second = -1;
+    int answer = configure([&](DialogDriver& d, Findings& f) {
+        HANDLE returned = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        std::thread other([&] {
+            second = plugin.send(MSG_CONFIGURE, WPARAM(owner));
+            SetEvent(returned);
+        });
+        bool atOnce = WaitForSingleObject(returned, 3000) == WAIT_OBJECT_0;
+        f.check(atOnce, "a second configure returns while the first dialog is open");
+        if (!atOnce) { // cancel whatever the second call opened, so that the test goes on
+            for (HWND w = nullptr; (w = FindWindowExA(nullptr, w, "#32770", kCaption)) != nullptr;)
+                if (w != d.dialog)
+                    PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+        }
+        other.join();
+        CloseHandle(returned);
+        f.check(!IsWindowEnabled(owner), "the owner stays disabled under the open dialog");
+        // The first dialog's edits are the ones that count.
+        d.click(GetDlgItem(d.dialog, IDC_HKVOLUP));
+        d.waitForFocus(IDC_HKVOLUP);
+        d.key(VK_F9);
+        f.check(d.waitUntil([&] { return d.hotKey(IDC_HKVOLUP) == 0x78; }), "F9 in the up field");
+        d.click(GetDlgItem(d.dialog, IDOK));
+    });
+    expectNoProblems();
+    EXPECT_EQ(0, second);
+    EXPECT_EQ(1, answer);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ((std::vector<int>{1, 0, 0x78, 0, 0, 0, 0}), saved());
+}
+
+TEST_F(SettingsDialog, AQuitMessageEndsTheDialogAsCancelAndIsPostedAgain) {
+    load(1, 0, 0x70, 0, 0, 0, 0);
+    DWORD hostThread = GetCurrentThreadId();
+    int answer = configure([&](DialogDriver&, Findings&) {
+        PostThreadMessageA(hostThread, WM_QUIT, 42, 0); // the host's application is closing
+    });
+    expectNoProblems();
+    EXPECT_EQ(0, answer);
+    EXPECT_EQ(0, plugin.send(MSG_SETTINGS_CHANGED));
+    EXPECT_EQ((std::vector<int>{1, 0, 0x70, 0, 0, 0, 0}), saved());
+    // The host's own loop still sees its quit message.
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(42u, msg.wParam);
+}
+
 TEST_F(SettingsDialog, ANullOwnerStillOpensTheDialog) {
     load(1, 0, 0, 0, 0, 0, 0);
     int answer = configure([&](DialogDriver& d, Findings&) { d.key(VK_RETURN); }, nullptr);
