@@ -65,17 +65,19 @@ fi
 # One wineserver for the whole run keeps every program's start fast.
 mkdir -p "$WINEPREFIX"
 wineserver -p
-if [ ! -f "$WINEPREFIX/.velkora-ready" ]; then
+# The marker names the prefix's set-up: a prefix made by an older set-up is set up again.
+ready="$WINEPREFIX/.velkora-ready-2"
+if [ ! -f "$ready" ]; then
     wineboot -i >/dev/null 2>&1
     # Programs that must see Windows XP (the mixer back-end) or Windows 7 (Core Audio).
-    for exe in velkora_xp_tests.exe velkora-host-xp.exe; do
+    for exe in velkora_xp_tests.exe velkora-host-xp.exe unload_probe_xp.exe; do
         wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$exe" /v Version /d winxp /f >/dev/null 2>&1
     done
     # No window manager runs on the bench's display: Wine draws the window frames itself and
     # does not wait (two seconds each time) for a manager to acknowledge a window.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-    touch "$WINEPREFIX/.velkora-ready"
+    touch "$ready"
 fi
 # Start Wine's background services now, away from the command's output: services started by a
 # test program would inherit its output pipe and keep CTest waiting for its end.

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <thread>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/PluginSession.h"
 
 namespace {
@@ -102,19 +103,7 @@ TEST_F(RealCoreAudio, NoSoundServerStartFailsAndNothingIsHeld) {
 // A host that ends in an awkward way must still end cleanly: run a child host and look at how
 // it exited.
 DWORD RunUnloadProbe(const char* mode) {
-    std::string command = "\"" + ProgramFolder() + "unload_probe.exe\" " + mode;
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
-        return 0xFFFFFFFF;
-    WaitForSingleObject(pi.hProcess, 60000);
-    DWORD code = 0xFFFFFFFF;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return code;
+    return RunAndWait("\"" + ProgramFolder() + "unload_probe.exe\" " + mode);
 }
 
 TEST_F(RealCoreAudio, HostsThatEndAwkwardlyExitCleanly) {

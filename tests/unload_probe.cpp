@@ -32,6 +32,12 @@ int main(int argc, char** argv) {
         FreeLibrary(module);
         CoUninitialize();
         return 42;
+    } else if (std::strcmp(argv[1], "unload-without-stop-keeps-winmm") == 0) {
+        // On Windows XP the start loaded winmm for the mixer. Unloaded without a stop, the
+        // plug-in may not free it inside the loader lock: the library stays for the process.
+        FreeLibrary(module);
+        CoUninitialize();
+        return GetModuleHandleA("winmm.dll") != nullptr ? 42 : 5;
     }
     return 4;
 }

@@ -2,6 +2,8 @@
 // against Wine's real winmm mixer.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "audio/VolumeOutMaster.h"
 #include "tests/support/FakeMixer.h"
 
@@ -229,6 +231,7 @@ TEST_F(MixerBackEnd, TheWindowClassGoesWithItsWindow) {
     mixer.openResult = MMSYSERR_NOERROR;
     EXPECT_TRUE(make()->IsUsable());
     object.reset();
+    UnregisterClassA(MIXER_NOTIFY_CLASS, GetModuleHandleA(nullptr)); // not the object's to remove
 }
 
 TEST_F(MixerBackEnd, ObjectsCanBeMadeAgainInOneProcess) {
@@ -243,6 +246,48 @@ TEST_F(MixerBackEnd, ObjectsCanBeMadeAgainInOneProcess) {
     EXPECT_EQ(3, mixer.windowsCreated);
     EXPECT_EQ(3, mixer.windowsDestroyed);
     EXPECT_EQ(3, mixer.mixerCloses);
+}
+
+TEST_F(MixerBackEnd, NothingOfTheModuleIsLeftBehindByAStopOnAnotherThread) {
+    // The host's window thread starts; another of its threads stops. The notification window
+    // belongs to the first and cannot be destroyed from the second: neither it nor its class
+    // may point into the plug-in's module, which the host may unload right after.
+    CVolumeOutMaster* v = nullptr;
+    HANDLE made = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    DWORD windowThread = 0;
+    std::thread starter([&] {
+        windowThread = GetCurrentThreadId();
+        v = new (std::nothrow) CVolumeOutMaster(FakeMixer::api());
+        SetEvent(made);
+        MSG msg;
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0)
+            DispatchMessageA(&msg);
+    });
+    WaitForSingleObject(made, INFINITE);
+    CloseHandle(made);
+    ASSERT_TRUE(v != nullptr && v->IsUsable());
+    HWND window = mixer.window;
+    WNDCLASSEXA info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetClassInfoExA(GetModuleHandleA(nullptr), MIXER_NOTIFY_CLASS, &info));
+    EXPECT_NE(reinterpret_cast<WNDPROC>(&MixerNotifyWndProc), info.lpfnWndProc);
+
+    delete v; // the stop
+    EXPECT_EQ(1, mixer.mixerCloses);
+    EXPECT_EQ(nullptr, g_pNotifyTarget);
+    if (IsWindow(window)) {
+        EXPECT_NE(reinterpret_cast<LONG_PTR>(&MixerNotifyWndProc),
+                  GetWindowLongPtrA(window, GWLP_WNDPROC));
+    }
+    // Its own thread closes it at its next dispatch.
+    DWORD start = GetTickCount();
+    while (IsWindow(window) && GetTickCount() - start < 3000)
+        Sleep(10);
+    EXPECT_FALSE(IsWindow(window));
+
+    PostThreadMessageA(windowThread, WM_QUIT, 0, 0);
+    starter.join();
+    UnregisterClassA(MIXER_NOTIFY_CLASS, GetModuleHandleA(nullptr));
 }
 
 // Wine cannot resolve the wave mapper's handle to its mixer; the real device 0 can. Only the

@@ -7,6 +7,7 @@
 #include "audio/MixerStep.h"
 #include "audio/VolumeController.h"
 #include "audio/VolumeOutMaster.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FakeMixer.h"
 #include "tests/support/PluginSession.h"
 
@@ -42,6 +43,11 @@ TEST(BackEndChoice, AnUnusableMixerFailsTheStartAndStaysAttached) {
     EXPECT_FALSE(ReadRememberedLevel("Volume", nullptr));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(IniPath().c_str()));
     ForgetRememberedLevels();
+}
+
+TEST(BackEndChoice, AnUnloadWithoutAStopFreesNoLibraryInsideTheLoaderLock) {
+    EXPECT_EQ(42u, RunAndWait("\"" + ProgramFolder() + "unload_probe_xp.exe\" " +
+                              "unload-without-stop-keeps-winmm"));
 }
 
 TEST(MixerStep, AmountIsAFiftiethRaisedToAMultipleOfTheSteps) {
