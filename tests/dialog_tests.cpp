@@ -26,6 +26,34 @@ struct Findings {
     }
 };
 
+// The hot key field on the row of the label with this text, to the label's right: how a user
+// finds a field.
+HWND FieldBesideLabel(HWND dialog, const std::string& label) {
+    HWND text = nullptr;
+    for (HWND w = GetWindow(dialog, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        char cls[32] = {}, caption[64] = {};
+        GetClassNameA(w, cls, sizeof cls);
+        GetWindowTextA(w, caption, sizeof caption);
+        if (lstrcmpiA(cls, "Static") == 0 && label == caption)
+            text = w;
+    }
+    if (text == nullptr)
+        return nullptr;
+    RECT t;
+    GetWindowRect(text, &t);
+    int row = (t.top + t.bottom) / 2;
+    for (HWND w = GetWindow(dialog, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        char cls[32] = {};
+        GetClassNameA(w, cls, sizeof cls);
+        RECT f;
+        GetWindowRect(w, &f);
+        if (lstrcmpiA(cls, HOTKEY_CLASSA) == 0 && f.left >= t.right && f.top <= row &&
+            row <= f.bottom)
+            return w;
+    }
+    return nullptr;
+}
+
 std::string Hex(unsigned value) {
     std::ostringstream out;
     out << "0x" << std::hex << value;
@@ -102,6 +130,53 @@ TEST_F(SettingsDialog, OkWithoutChangesMarksTheSettingsChanged) {
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_EQ(1, plugin.send(MSG_SETTINGS_CHANGED));
     EXPECT_EQ((std::vector<int>{1, 1, 0x70, 0x71, 0x72, 0x73, 0x74}), saved());
+}
+
+TEST_F(SettingsDialog, ALoadOrASaveClearsTheFlagThatAnOkSet) {
+    for (UINT clearing : {MSG_LOAD_SETTINGS, MSG_SAVE_SETTINGS}) {
+        SCOPED_TRACE(clearing);
+        load(1, 0, 0x70, 0, 0, 0, 0);
+        int answer = configure([&](DialogDriver& d, Findings&) { d.key(VK_RETURN); });
+        expectNoProblems();
+        EXPECT_EQ(1, answer);
+        EXPECT_EQ(1, plugin.send(MSG_SETTINGS_CHANGED));
+        EXPECT_EQ(1, plugin.send(clearing));
+        EXPECT_EQ(0, plugin.send(MSG_SETTINGS_CHANGED));
+    }
+}
+
+TEST_F(SettingsDialog, EachFieldShowsAndTakesTheKeyOfTheActionItsLabelNames) {
+    struct Action {
+        const char* label;
+        int loaded;
+        WORD typed;
+    } const actions[] = {
+        // In the order of the settings: up, down, minimum, maximum, mute.
+        {"Increase Volume:", 0x41, 'P'},    {"Decrease Volume:", 0x42, 'Q'},
+        {"Set Volume to MIN:", 0x43, 'R'},  {"Set Volume to MAX:", 0x44, 'S'},
+        {"Mute/Restore Audio:", 0x45, 'T'},
+    };
+    load(1, 0, 0x41, 0x42, 0x43, 0x44, 0x45);
+    int answer = configure([&](DialogDriver& d, Findings& f) {
+        for (const Action& a : actions) {
+            HWND field = FieldBesideLabel(d.dialog, a.label);
+            f.check(field != nullptr, std::string("a field beside ") + a.label);
+            if (field == nullptr)
+                continue;
+            int id = GetDlgCtrlID(field);
+            f.check(d.hotKey(id) == a.loaded,
+                    std::string(a.label) + " shows " + Hex(d.hotKey(id)) + ", not its own key");
+            d.click(field);
+            d.waitForFocus(id);
+            d.key(a.typed);
+            f.check(d.waitUntil([&] { return d.hotKey(id) == a.typed; }),
+                    std::string("a key typed beside ") + a.label);
+        }
+        d.click(GetDlgItem(d.dialog, IDOK));
+    });
+    expectNoProblems();
+    EXPECT_EQ(1, answer);
+    EXPECT_EQ((std::vector<int>{1, 0, 'P', 'Q', 'R', 'S', 'T'}), saved());
 }
 
 TEST_F(SettingsDialog, CancelEscapeAndTheCloseBoxChangeNothing) {

@@ -228,6 +228,32 @@ TEST_F(HotKeys, FirstMatchOnTheLowByteDecides) {
     }
 }
 
+TEST_F(HotKeys, TwoActionsOnOneKeyRunTheFirstInTheOrderUpDownMinMaxMute) {
+    struct Case {
+        const char* shared;
+        int up, down, min, max, mute;
+        float level;
+        BOOL mute_;
+    } const cases[] = {
+        {"up and down", 0x50, 0x50, 0x43, 0x44, 0x45, 0.52f, FALSE},
+        {"down and minimum", 0x41, 0x50, 0x50, 0x44, 0x45, 0.48f, FALSE},
+        {"minimum and maximum", 0x41, 0x42, 0x50, 0x50, 0x45, 0.0f, FALSE},
+        {"maximum and mute", 0x41, 0x42, 0x43, 0x50, 0x50, 1.0f, FALSE},
+        {"up and mute", 0x50, 0x42, 0x43, 0x44, 0x50, 0.52f, FALSE},
+    };
+    load(1, 0, 0, 0, 0, 0, 0);
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shared);
+        load(1, 0, c.up, c.down, c.min, c.max, c.mute);
+        device.state().level = 0.5f;
+        device.state().mute = FALSE;
+        EXPECT_EQ(1, plugin.send(MSG_HOTKEY, 0x50));
+        EXPECT_NEAR(c.level, device.state().level, 1e-6);
+        EXPECT_EQ(c.mute_, device.state().mute);
+    }
+}
+
 TEST_F(HotKeys, KeyZeroMatchesTheFirstUnsetHotKey) {
     load(1, 0, 0x41, 0x42, 0, 0x44, 0); // minimum unset, mute unset: minimum comes first
     start();

@@ -176,6 +176,20 @@ TEST_F(VolumeMemory, OnlyTheLevelThisRunStoredIsPutBack) {
     EXPECT_EQ((std::vector<std::string>{"Exit Volume Saved: 6000"}), log());
 }
 
+TEST_F(VolumeMemory, ASystemLevelOfZeroIsRememberedAndPutBack) {
+    WriteRememberedLevel("Volume", 4000);
+    s.audio().level = 0.0f;
+    s.configure(true, true);
+    s.start();
+    EXPECT_EQ(0, Remembered("PrevVolume"));
+    EXPECT_EQ(0.4f, s.audio().level);
+    s.stop();
+    EXPECT_EQ(0.0f, s.audio().level);
+    EXPECT_EQ((std::vector<std::string>{"Volume Saved: 0", "Volume Restored: 4000",
+                                        "Exit Volume Saved: 4000", "Exit Volume Restored: 0"}),
+              log());
+}
+
 TEST_F(VolumeMemory, AStartWhileOpenDoesNotStoreAgain) {
     s.audio().level = 0.7f;
     s.configure(true, true);
@@ -272,35 +286,42 @@ TEST_F(VolumeMemory, ValuesThatAreNotWholeDwordsReadAsMissing) {
     }
 }
 
-TEST(VolumeMemoryModuleName, ARenamedModuleKeepsItsMemoryUnderItsNewName) {
+TEST(VolumeMemoryModuleName, ARenamedModuleKeepsItsMemoryUnderItsOwnName) {
+    struct Case {
+        const char* file;
+        const char* appName; // the file name without its last extension
+    } const cases[] = {{"Quiet Keys.kpl", "Quiet Keys"}, {"Velkora.beta.kpl", "Velkora.beta"}};
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
-    std::string renamed = std::string(temp) + "Quiet Keys.kpl";
-    ASSERT_TRUE(CopyFileA(PluginPath().c_str(), renamed.c_str(), FALSE));
-    ForgetRememberedLevels("Quiet Keys");
-    ForgetRememberedLevels();
-    {
-        ComApartment com;
-        VirtualAudioDevice device;
-        device.state().level = 0.25f;
-        RecordingHost host;
-        PluginModule plugin(renamed);
-        ASSERT_TRUE(plugin.loaded());
-        host.store["VelkoraPlugIn/Enabled"] = 1;
-        host.store["VelkoraPlugIn/Save"] = 1;
-        plugin.send(MSG_SET_CALLBACK, WPARAM(host.callback()));
-        plugin.send(MSG_LOAD_SETTINGS);
-        plugin.send(MSG_STOP); // before any start: nothing to undo, no file
-        plugin.send(MSG_START);
-        plugin.send(MSG_STOP);
-        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(IniPath("Quiet Keys").c_str()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string renamed = std::string(temp) + c.file;
+        ASSERT_TRUE(CopyFileA(PluginPath().c_str(), renamed.c_str(), FALSE));
+        ForgetRememberedLevels(c.appName);
+        ForgetRememberedLevels();
+        {
+            ComApartment com;
+            VirtualAudioDevice device;
+            device.state().level = 0.25f;
+            RecordingHost host;
+            PluginModule plugin(renamed);
+            ASSERT_TRUE(plugin.loaded());
+            host.store["VelkoraPlugIn/Enabled"] = 1;
+            host.store["VelkoraPlugIn/Save"] = 1;
+            plugin.send(MSG_SET_CALLBACK, WPARAM(host.callback()));
+            plugin.send(MSG_LOAD_SETTINGS);
+            plugin.send(MSG_STOP); // before any start: nothing to undo, no file
+            plugin.send(MSG_START);
+            plugin.send(MSG_STOP);
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(IniPath(c.appName).c_str()));
+        }
+        int level = 0;
+        EXPECT_TRUE(ReadRememberedLevel("PrevVolume", &level, nullptr, nullptr, c.appName));
+        EXPECT_EQ(2500, level);
+        EXPECT_FALSE(ReadRememberedLevel("PrevVolume", &level));
+        ForgetRememberedLevels(c.appName);
+        DeleteFileA(renamed.c_str());
     }
-    int level = 0;
-    EXPECT_TRUE(ReadRememberedLevel("PrevVolume", &level, nullptr, nullptr, "Quiet Keys"));
-    EXPECT_EQ(2500, level);
-    EXPECT_FALSE(ReadRememberedLevel("PrevVolume", &level));
-    ForgetRememberedLevels("Quiet Keys");
-    DeleteFileA(renamed.c_str());
 }
 
 } // namespace
