@@ -28,17 +28,25 @@ for f in InterlockedAnd64 InterlockedCompareExchangePointer InterlockedExchangeA
     flags+=("/D_$f=wine_$f")
 done
 
+# One source in one pass; prints what it found, fails on any diagnostic.
+check() {
+    local pass=$1 source=$2 out
+    local extra=()
+    [ "$pass" = poisoned ] && extra=(/FI"$shim/poison-gcc.h")
+    if ! out=$("$clang_cl" "${flags[@]}" "${extra[@]}" "$source" 2>&1) || [ -n "$out" ]; then
+        printf 'MSVC mode (%s): %s\n%s\n' "$pass" "$source" "$out"
+        return 1
+    fi
+}
+export -f check
+export clang_cl shim
+export flags_list="${flags[*]}"
+
 status=0
 for pass in plain poisoned; do
-    extra=()
-    [ "$pass" = poisoned ] && extra=(/FI"$shim/poison-gcc.h")
-    for source in $sources; do
-        if ! out=$("$clang_cl" "${flags[@]}" "${extra[@]}" "$source" 2>&1) || [ -n "$out" ]; then
-            echo "MSVC mode ($pass): $source"
-            echo "$out"
-            status=1
-        fi
-    done
+    # The files side by side, one a core.
+    printf '%s\n' $sources | xargs -P "$(nproc)" -I{} bash -c \
+        'flags=($flags_list); check '"$pass"' {}' || status=1
 done
 [ $status -eq 0 ] && echo "MSVC mode: $(echo "$sources" | wc -w) plug-in sources compile at /W4, no GCC-only spellings"
 exit $status

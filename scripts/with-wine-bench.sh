@@ -21,6 +21,12 @@ mkdir -p "$bench"
 bench=$(cd "$bench" && pwd)
 
 export WINEPREFIX="$bench/prefix"
+# Every program under test is 32-bit: a 32-bit prefix is made in a fraction of the time and
+# space of a 64-bit one. A prefix of the other kind, left by an older bench, is made anew.
+export WINEARCH=win32
+if [ -f "$WINEPREFIX/system.reg" ] && ! grep -q '^#arch=win32' "$WINEPREFIX/system.reg"; then
+    rm -rf "$WINEPREFIX"
+fi
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=" # no Mono or Gecko installer prompts
 export XDG_RUNTIME_DIR="$bench/runtime"

@@ -57,12 +57,11 @@ class HostProcess {
         m_reader = CreateThread(nullptr, 0, &HostProcess::ReadLoop, this, 0, nullptr);
     }
     ~HostProcess() {
+        finishReading();
         if (m_started) {
-            WaitForSingleObject(m_process.hProcess, 30000);
             CloseHandle(m_process.hThread);
             CloseHandle(m_process.hProcess);
         }
-        finishReading();
         CloseHandle(m_reader);
         CloseHandle(m_read);
     }
@@ -91,12 +90,21 @@ class HostProcess {
     }
 
   private:
-    // Waits for the reader to reach the pipe's end. Should anything else still hold the
-    // pipe's other end, it stops reading all the same.
+    // Stops the reader once the program has ended, and takes what is still in the pipe. The
+    // pipe's end may never come: a helper process that Wine starts for the program can inherit
+    // its other end and outlive it.
     void finishReading() {
-        if (WaitForSingleObject(m_reader, 5000) == WAIT_TIMEOUT)
+        if (m_started)
+            WaitForSingleObject(m_process.hProcess, 30000);
+        while (WaitForSingleObject(m_reader, 10) == WAIT_TIMEOUT)
             CancelSynchronousIo(m_reader);
-        WaitForSingleObject(m_reader, INFINITE);
+        char buffer[512];
+        DWORD available = 0, got = 0;
+        while (PeekNamedPipe(m_read, nullptr, 0, nullptr, &available, nullptr) && available > 0 &&
+               ReadFile(m_read, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_output.append(buffer, got);
+        }
     }
 
     static DWORD WINAPI ReadLoop(void* context) {
