@@ -16,16 +16,12 @@ ModuleState& State() {
 
 } // namespace
 
-CWinApp::CWinApp(const char* pszAppName) {
-    if (pszAppName != nullptr) {
-        lstrcpynA(m_szAppName, pszAppName, sizeof m_szAppName);
-        m_pszAppName = m_szAppName;
-    }
-    State().pApp = this;
+void AfxRegisterApp(CWinApp* pApp) {
+    State().pApp = pApp;
 }
 
-CWinApp::~CWinApp() {
-    if (State().pApp == this)
+void AfxUnregisterApp(CWinApp* pApp) {
+    if (State().pApp == pApp)
         State().pApp = nullptr;
 }
 

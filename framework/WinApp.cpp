@@ -5,6 +5,18 @@
 #include "ModuleName.h"
 #include "ScopedWin.h"
 
+CWinApp::CWinApp(const char* pszAppName) {
+    if (pszAppName != nullptr) {
+        lstrcpynA(m_szAppName, pszAppName, sizeof m_szAppName);
+        m_pszAppName = m_szAppName;
+    }
+    AfxRegisterApp(this);
+}
+
+CWinApp::~CWinApp() {
+    AfxUnregisterApp(this);
+}
+
 void CWinApp::AttachModule(HINSTANCE hInstance) {
     m_hInstance = hInstance;
     if (m_pszAppName == nullptr) {

@@ -39,6 +39,10 @@ class CWinApp {
 
 HINSTANCE AfxGetInstanceHandle();
 
+// The module's one application object makes itself known, and goes.
+void AfxRegisterApp(CWinApp* pApp);
+void AfxUnregisterApp(CWinApp* pApp);
+
 // Module start-up and shut-down, run at process attach and detach.
 void AfxModuleStartup(HINSTANCE hInstance);
 void AfxModuleShutdown(bool bProcessTerminating);

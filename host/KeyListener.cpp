@@ -1,5 +1,7 @@
 #include "KeyListener.h"
 
+#include "framework/ScopedWin.h"
+
 namespace {
 
 const UINT WM_KEY_PRESSED = WM_APP + 1;
@@ -14,22 +16,6 @@ LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-class Hook {
-  public:
-    Hook()
-        : m_hook(SetWindowsHookExA(WH_KEYBOARD_LL, KeyboardHook, GetModuleHandleA(nullptr), 0)) {}
-    ~Hook() {
-        if (m_hook)
-            UnhookWindowsHookEx(m_hook);
-    }
-    Hook(const Hook&) = delete;
-    Hook& operator=(const Hook&) = delete;
-    explicit operator bool() const { return m_hook != nullptr; }
-
-  private:
-    HHOOK m_hook;
-};
-
 } // namespace
 
 bool ListenForKeys(int stopKey, DWORD timeoutMs, const std::function<void(int)>& onKey,
@@ -37,7 +23,7 @@ bool ListenForKeys(int stopKey, DWORD timeoutMs, const std::function<void(int)>&
     g_listenerThread = GetCurrentThreadId();
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE); // the thread's queue exists from here on
-    Hook hook;
+    UniqueHook hook(SetWindowsHookExA(WH_KEYBOARD_LL, KeyboardHook, GetModuleHandleA(nullptr), 0));
     if (!hook) {
         error = "cannot install the keyboard hook (error " + std::to_string(GetLastError()) + ")";
         return false;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tests/support/Protocol.h"
+#include "framework/ScopedWin.h"
 #include "host/support/PluginModule.h"
 #include "tests/support/TestPaths.h"
 #include "version/Description.h"
@@ -28,19 +29,14 @@ TEST(Description, MessageTwoWritesTheVersionAndItsZeroByteOnly) {
 // The test modules lie beside this program.
 class TestModule {
   public:
-    explicit TestModule(const std::string& name) : m_name(name) {
-        m_module = LoadLibraryA((ProgramFolder() + name).c_str());
-    }
-    ~TestModule() {
-        if (m_module)
-            FreeLibrary(m_module);
-    }
+    explicit TestModule(const std::string& name)
+        : m_name(name), m_module(LoadLibraryA((ProgramFolder() + name).c_str())) {}
     const char* name() const { return m_name.c_str(); }
-    bool loaded() const { return m_module != nullptr; }
+    bool loaded() const { return static_cast<bool>(m_module); }
 
   private:
     std::string m_name;
-    HMODULE m_module;
+    UniqueModule m_module;
 };
 
 std::string DescriptionOf(const char* module) {
