@@ -71,6 +71,20 @@ int main() {
         direct.Reset();
         Row("hot key (message 22), per message", viaPlugin / keys, viaPlatform / keys, "ns", 1e9,
             "<= 50 ns added");
+        // The plug-in serialises its messages with a critical section: part of the added cost.
+        CRITICAL_SECTION lock;
+        InitializeCriticalSection(&lock);
+        double locking = BestOf(kRuns, [&] {
+            for (int i = 0; i < keys; ++i) {
+                EnterCriticalSection(&lock);
+                LeaveCriticalSection(&lock);
+            }
+        });
+        DeleteCriticalSection(&lock);
+        std::printf("| %-44s | %10.1f ns | %13s | %7s | %12s | %-14s |\n",
+                    "  of which the lock, per message", locking / keys * 1e9, "", "", "",
+                    "platform");
+
         // 2. Start and stop against the direct open, sound-on and release.
         const int cycles = 20000;
         double startStop = BestOf(kRuns, [&] {
