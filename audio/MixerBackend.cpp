@@ -1,19 +1,13 @@
 #include "MixerBackend.h"
 
 #include "MixerStep.h"
-#include "VolumeOutMaster.h"
 
 CMixerBackend* CMixerBackend::Attach(CVolumeOutMaster* pVolumeOutMaster) {
-    if (pVolumeOutMaster == nullptr)
+    std::unique_ptr<CVolumeOutMaster> owned(pVolumeOutMaster); // goes with a failed allocation
+    if (!owned)
         return nullptr;
-    CMixerBackend* backend = new (std::nothrow) CMixerBackend(pVolumeOutMaster);
-    if (backend == nullptr)
-        delete pVolumeOutMaster;
-    return backend;
-}
-
-CMixerBackend::~CMixerBackend() {
-    delete m_pVolumeOutMaster;
+    return new (std::nothrow)
+        CMixerBackend(static_cast<std::unique_ptr<CVolumeOutMaster>&&>(owned));
 }
 
 void CMixerBackend::LetGoAtUnload() {

@@ -2,16 +2,16 @@
 // IVolume. Levels are the control's raw units.
 #pragma once
 
+#include <memory>
+
 #include "IVolume.h"
 #include "VolumeBackend.h"
-
-class CVolumeOutMaster;
+#include "VolumeOutMaster.h"
 
 class CMixerBackend final : public IVolumeBackend {
   public:
     // Takes the object over; null when it could not be allocated.
     static CMixerBackend* Attach(CVolumeOutMaster* pVolumeOutMaster);
-    ~CMixerBackend() override;
 
     bool IsUsable() override;
     int GetVolume() override;
@@ -22,9 +22,9 @@ class CMixerBackend final : public IVolumeBackend {
     void LetGoAtUnload() override;
 
   private:
-    explicit CMixerBackend(CVolumeOutMaster* pVolumeOutMaster)
-        : m_pVolumeOutMaster(pVolumeOutMaster) {}
+    explicit CMixerBackend(std::unique_ptr<CVolumeOutMaster> pVolumeOutMaster)
+        : m_pVolumeOutMaster(static_cast<std::unique_ptr<CVolumeOutMaster>&&>(pVolumeOutMaster)) {}
     IVolume& Volume();
 
-    CVolumeOutMaster* m_pVolumeOutMaster; // owned
+    std::unique_ptr<CVolumeOutMaster> m_pVolumeOutMaster;
 };

@@ -32,7 +32,6 @@ class CVolumeController {
     void AbandonAtExit() { (void)m_pBackend.release(); }
 
     bool IsOpen() const { return m_pBackend != nullptr; }
-    IVolumeBackend* Backend() const { return m_pBackend.get(); }
 
     // Without a back-end: the level is -1 and nothing changes, but for the sound-on flag,
     // which a mute records on Core Audio's side.

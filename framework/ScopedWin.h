@@ -60,9 +60,7 @@ template <typename T, auto Close> struct CloseWith {
 
 using UniqueModule = UniqueAny<HMODULE, CloseWith<HMODULE, ::FreeLibrary>>;
 using UniqueRegKey = UniqueAny<HKEY, CloseWith<HKEY, ::RegCloseKey>>;
-using UniqueWindow = UniqueAny<HWND, CloseWith<HWND, ::DestroyWindow>>;
 using UniqueHook = UniqueAny<HHOOK, CloseWith<HHOOK, ::UnhookWindowsHookEx>>;
-using UniqueHandle = UniqueAny<HANDLE, CloseWith<HANDLE, ::CloseHandle>>;
 
 // A window class belongs to the instance that registered it and goes with it.
 struct WindowClassCloser {

@@ -29,7 +29,6 @@ class PluginModule {
 
     bool loaded() const { return m_handler != nullptr; }
     HMODULE module() const { return m_module.get(); }
-    const std::wstring& path() const { return m_path; }
     PluginMsgHandler handler() const { return m_handler; }
     // Sends one message; 0 while nothing is loaded.
     int send(UINT nMsg, WPARAM wParam = 0, LPARAM lParam = 0) const {
