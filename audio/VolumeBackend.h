@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include <new>
+#include "../framework/ScopedWin.h"
 
 // Action codes of ChangeVolume.
 enum : int {
@@ -17,7 +17,7 @@ enum : int {
 // The level of a back-end that could not read one.
 constexpr int VOLUME_LEVEL_UNKNOWN = -1;
 
-class IVolumeBackend {
+class IVolumeBackend : public ProcessHeapObject {
   public:
     virtual ~IVolumeBackend() = default;
 
@@ -34,14 +34,4 @@ class IVolumeBackend {
     // The module is being unloaded inside the loader lock, without a stop: let go of what may
     // not be closed there. The object is deleted right after.
     virtual void LetGoAtUnload() {}
-
-    // Back-ends live inside a host's process: allocation failure must not throw.
-    static void* operator new(size_t size, const std::nothrow_t&) noexcept {
-        return HeapAlloc(GetProcessHeap(), 0, size);
-    }
-    static void operator delete(void* p) noexcept {
-        if (p)
-            HeapFree(GetProcessHeap(), 0, p);
-    }
-    static void* operator new(size_t) = delete;
 };

@@ -48,15 +48,6 @@ LRESULT CALLBACK MixerNotifyWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
     return DefWindowProcA(hWnd, uMsg, wParam, lParam);
 }
 
-void* CVolumeOutMaster::operator new(size_t size, const std::nothrow_t&) noexcept {
-    return HeapAlloc(GetProcessHeap(), 0, size);
-}
-
-void CVolumeOutMaster::operator delete(void* p) noexcept {
-    if (p)
-        HeapFree(GetProcessHeap(), 0, p);
-}
-
 namespace {
 
 // Hands the window back to the system's procedure and has its own thread close it when it next

@@ -11,7 +11,7 @@
 #include "IVolume.h"
 #include "MixerApi.h"
 
-class CVolumeOutMaster final : public IVolume {
+class CVolumeOutMaster final : public IVolume, public ProcessHeapObject {
   public:
     CVolumeOutMaster();
     explicit CVolumeOutMaster(const MixerApi& api);
@@ -19,11 +19,6 @@ class CVolumeOutMaster final : public IVolume {
 
     CVolumeOutMaster(const CVolumeOutMaster&) = delete;
     CVolumeOutMaster& operator=(const CVolumeOutMaster&) = delete;
-
-    // The object lives inside a host's process: allocation failure must not throw.
-    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
-    static void operator delete(void* p) noexcept;
-    static void* operator new(size_t) = delete;
 
     bool IsUsable() override;
     void SwitchOutputOn() override;

@@ -7,6 +7,8 @@
 
 #include <stddef.h>
 
+#include <new>
+
 // One owned value of type T, closed with Closer when it goes. T{} is the empty value (a null
 // handle, atom 0). A Closer with state (a function table, an instance handle) travels with the
 // value; a Closer without state costs nothing.
@@ -87,6 +89,19 @@ template <typename T> class HeapArray {
 
   private:
     UniqueAny<void*, HeapFreeCloser> m_block;
+};
+
+// A base for objects that live inside a host's process: they are made on the process heap with
+// new (std::nothrow) only, so that a failed allocation answers null and never throws.
+struct ProcessHeapObject {
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept {
+        return HeapAlloc(GetProcessHeap(), 0, size);
+    }
+    static void operator delete(void* p) noexcept {
+        if (p)
+            HeapFree(GetProcessHeap(), 0, p);
+    }
+    static void* operator new(size_t) = delete;
 };
 
 // Holds one reference to a COM interface and releases it when it goes.
