@@ -90,12 +90,16 @@ void CVelkoraApp::Start() {
 void CVelkoraApp::Stop() {
     CriticalSectionLock lock(m_lock);
     // A stop undoes what is open, whatever the enable switch says by now (it may have been
-    // switched off mid-run); with nothing open there is nothing to undo.
-    if (!m_volume.IsOpen())
+    // switched off mid-run); with nothing open there is nothing to undo. A stop sent from inside
+    // this one (a host that answers a log line with a stop) finds the work under way: the
+    // running stop completes once.
+    if (m_bStopping || !m_volume.IsOpen())
         return;
+    m_bStopping = true;
     m_volume.SetAudioOn(TRUE);
     m_memory.RememberAtStop(m_volume, m_settings.m_bSave);
     ReleaseVolumeControl();
+    m_bStopping = false;
 }
 
 int CVelkoraApp::OnHotKey(DWORD dwKeyCode) {

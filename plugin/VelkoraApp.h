@@ -60,6 +60,7 @@ class CVelkoraApp : public CWinApp {
     CVolumeController m_volume;
     CVolumeMemory m_memory;
     CVelkoraDlg* m_pOpenDialog = nullptr; // while a configure message runs its dialog
+    bool m_bStopping = false;             // while a stop message does its work
 };
 
 extern CVelkoraApp theApp;

@@ -72,7 +72,7 @@ fi
 mkdir -p "$WINEPREFIX"
 wineserver -p
 # The marker names the prefix's set-up: a prefix made by an older set-up is set up again.
-ready="$WINEPREFIX/.velkora-ready-2"
+ready="$WINEPREFIX/.velkora-ready-3"
 if [ ! -f "$ready" ]; then
     wineboot -i >/dev/null 2>&1
     # Programs that must see Windows XP (the mixer back-end) or Windows 7 (Core Audio).
@@ -83,6 +83,10 @@ if [ ! -f "$ready" ]; then
     # does not wait (two seconds each time) for a manager to acknowledge a window.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    # A program that crashes ends at once, with its exception as its status: Wine's own debugger
+    # would start and could wait for ever.
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger \
+        /d 'cmd /c exit %ld %ld' /f >/dev/null 2>&1
     touch "$ready"
 fi
 # Start Wine's background services now, away from the command's output: services started by a

@@ -272,24 +272,32 @@ TEST_F(CoreAudioVolume, KeysFromAnotherThreadMeetStartsAndStops) {
 }
 
 TEST_F(CoreAudioVolume, MessagesSentFromInsideTheCallbackAreHandled) {
-    // A host that reacts to a log line by sending messages of its own, on the same thread.
+    // A host that reacts to log lines by sending messages of its own, on the same thread: a key
+    // inside the start, and a stop inside the stop, which finds the stop under way and answers 0.
     s.audio().level = 0.5f;
     s.configure(true, true);
     int keyAnswer = -1;
+    std::vector<int> innerStopAnswers;
     s.host.onRequest = [&](const RecordedRequest& r) {
         if (r.line == "Volume Saved: 5000")
             keyAnswer = s.key(KEY_MAX);
         if (r.line == "Exit Volume Saved: 10000")
-            s.stop(); // a stop inside the stop
+            innerStopAnswers.push_back(s.plugin.send(MSG_STOP));
     };
     s.start();
     EXPECT_EQ(1, keyAnswer);
     EXPECT_EQ(1.0f, s.audio().level);
-    s.stop();
-    EXPECT_EQ(0, s.audio().references);
-    EXPECT_EQ((std::vector<std::string>{"Volume Saved: 5000", "Exit Volume Saved: 10000"}),
-              s.host.logLines);
+    s.key(KEY_MUTE);
+    EXPECT_EQ(0, s.plugin.send(MSG_STOP));
     s.host.onRequest = nullptr;
+    // The outer stop ran once, to its end: sound on, the system's level back, everything let go.
+    EXPECT_EQ(std::vector<int>{0}, innerStopAnswers);
+    EXPECT_EQ((std::vector<std::string>{"Volume Saved: 5000", "Exit Volume Saved: 10000",
+                                        "Exit Volume Restored: 5000"}),
+              s.host.logLines);
+    EXPECT_EQ(0.5f, s.audio().level);
+    EXPECT_FALSE(s.audio().mute);
+    EXPECT_EQ(0, s.audio().references);
 }
 
 } // namespace
