@@ -361,6 +361,49 @@ TEST_F(SettingsDialog, IsCentredOverAVisibleOwnerElseOnTheWorkArea) {
     }
 }
 
+TEST_F(SettingsDialog, TheHostsTopLevelWindowIsDisabledWhileItRunsAndActiveAfter) {
+    // Hosts pass their main window, or a child of it (a panel, a toolbar button).
+    HWND panel = CreateWindowExA(0, "STATIC", "Panel", WS_CHILD | WS_VISIBLE, 10, 10, 200, 100,
+                                 owner, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, panel);
+    // Another window of the host's, which the system could activate in the owner's place.
+    HWND other = CreateWindowExA(0, "STATIC", "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300,
+                                 200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, other);
+    struct Case {
+        const char* name;
+        HWND parent;
+        WORD closeKey;
+        int answer;
+    } const cases[] = {
+        {"main window, OK", owner, VK_RETURN, 1},
+        {"main window, Cancel", owner, VK_ESCAPE, 0},
+        {"child window, OK", panel, VK_RETURN, 1},
+        {"child window, Cancel", panel, VK_ESCAPE, 0},
+    };
+    load(1, 0, 0x70, 0, 0, 0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetForegroundWindow(owner);
+        SetActiveWindow(owner);
+        int answer = configure(
+            [&](DialogDriver& d, Findings& f) {
+                f.check(GetWindow(d.dialog, GW_OWNER) == owner, "owned by the top-level window");
+                f.check(!IsWindowEnabled(owner), "the top-level window is disabled");
+                d.key(c.closeKey);
+            },
+            c.parent);
+        expectNoProblems();
+        findings.problems.clear();
+        EXPECT_EQ(c.answer, answer);
+        EXPECT_TRUE(IsWindowEnabled(owner));
+        EXPECT_TRUE(IsWindowEnabled(panel));
+        EXPECT_EQ(owner, GetActiveWindow());
+    }
+    DestroyWindow(other);
+    DestroyWindow(panel);
+}
+
 TEST_F(SettingsDialog, AnOwnerTheHostHadDisabledStaysDisabled) {
     // The host runs a modal window of its own over the same owner.
     load(1, 0, 0x70, 0, 0, 0, 0);

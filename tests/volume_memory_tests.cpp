@@ -144,20 +144,45 @@ TEST_F(VolumeMemory, WithTheOptionOffNothingIsStoredButTheRegistryIsChosen) {
 }
 
 TEST_F(VolumeMemory, SwitchedOffMidRunTheStopStillUndoesTheStart) {
-    WriteRememberedLevel("Volume", 2000);
-    s.audio().level = 0.9f;
-    s.configure(true, true);
-    s.start();
-    EXPECT_EQ(0.2f, s.audio().level);
-    s.plugin.send(MSG_ENABLE, 1, 0);
-    s.audio().level = 0.4f;
-    s.stop();
-    EXPECT_EQ(0.9f, s.audio().level); // the system's level is back
-    EXPECT_EQ(4000, Remembered("Volume"));
-    EXPECT_EQ((std::vector<std::string>{"Volume Saved: 9000", "Volume Restored: 2000",
-                                        "Exit Volume Saved: 4000", "Exit Volume Restored: 9000"}),
-              log());
-    EXPECT_EQ(0, s.audio().references);
+    struct Case {
+        const char* name;
+        void (*switchOff)(PluginSession&);
+        int hostLevelAfter; // "Volume" after the stop
+        std::vector<std::string> log;
+    } const cases[] = {
+        {"the plug-in disabled",
+         [](PluginSession& s) { s.plugin.send(MSG_ENABLE, 1, 0); },
+         4000,
+         {"Volume Saved: 9000", "Volume Restored: 2000", "Exit Volume Saved: 4000",
+          "Exit Volume Restored: 9000"}},
+        {"the remember option off",
+         [](PluginSession& s) {
+             // The host's store rewritten, loaded again, and the changed flag asked as hosts do.
+             s.host.store["VelkoraPlugIn/Save"] = 0;
+             s.plugin.send(MSG_LOAD_SETTINGS);
+             s.plugin.send(MSG_SETTINGS_CHANGED);
+         },
+         2000,
+         {"Volume Saved: 9000", "Volume Restored: 2000", "Exit Volume Restored: 9000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.plugin.reload();
+        ForgetRememberedLevels();
+        log().clear();
+        WriteRememberedLevel("Volume", 2000);
+        s.audio().level = 0.9f;
+        s.configure(true, true);
+        s.start();
+        EXPECT_EQ(0.2f, s.audio().level);
+        c.switchOff(s);
+        s.audio().level = 0.4f;
+        s.stop();
+        EXPECT_EQ(0.9f, s.audio().level); // the system's level is back
+        EXPECT_EQ(c.hostLevelAfter, Remembered("Volume"));
+        EXPECT_EQ(c.log, log());
+        EXPECT_EQ(0, s.audio().references);
+    }
 }
 
 TEST_F(VolumeMemory, OnlyTheLevelThisRunStoredIsPutBack) {

@@ -88,25 +88,39 @@ class MixerController : public ::testing::Test {
 
 TEST_F(MixerController, StepsFollowTheWorkedExample) {
     struct Case {
-        DWORD max, steps, from;
+        DWORD min, max, steps, from;
         int action;
         DWORD to;
     } const cases[] = {
-        {500, 1, 495, VOLUME_STEP_UP, 500}, {500, 1, 7, VOLUME_STEP_DOWN, 0},
-        {500, 1, 250, VOLUME_STEP_UP, 260}, {500, 3, 250, VOLUME_STEP_DOWN, 238},
-        {500, 500, 1, VOLUME_STEP_UP, 500}, {500, 500, 499, VOLUME_STEP_DOWN, 0},
-        {49, 1, 30, VOLUME_STEP_UP, 30},    {500, 0, 250, VOLUME_STEP_UP, 260},
-        {500, 1, 250, VOLUME_MAX, 500},     {500, 1, 250, VOLUME_MIN, 0},
+        {0, 500, 1, 495, VOLUME_STEP_UP, 500},
+        {0, 500, 1, 7, VOLUME_STEP_DOWN, 0},
+        {0, 500, 1, 250, VOLUME_STEP_UP, 260},
+        {0, 500, 3, 250, VOLUME_STEP_DOWN, 238},
+        {0, 500, 500, 1, VOLUME_STEP_UP, 500},
+        {0, 500, 500, 499, VOLUME_STEP_DOWN, 0},
+        {0, 49, 1, 30, VOLUME_STEP_UP, 30},
+        {0, 500, 0, 250, VOLUME_STEP_UP, 260},
+        {0, 500, 1, 250, VOLUME_MAX, 500},
+        {0, 500, 1, 250, VOLUME_MIN, 0},
+        // A range that does not start at 0: a step of 1290 from 1500 stops at the minimum,
+        // never below it (210), and one from the minimum stays there.
+        {1000, 65535, 1, 1500, VOLUME_STEP_DOWN, 1000},
+        {1000, 65535, 1, 2290, VOLUME_STEP_DOWN, 1000},
+        {1000, 65535, 1, 2291, VOLUME_STEP_DOWN, 1001},
+        {1000, 65535, 1, 1000, VOLUME_STEP_DOWN, 1000},
+        {1000, 65535, 1, 65000, VOLUME_STEP_UP, 65535},
+        {1000, 65535, 1, 30000, VOLUME_MIN, 1000},
     };
     for (const Case& c : cases) {
+        mixer.minimum = c.min;
         mixer.maximum = c.max;
         mixer.steps = c.steps;
         mixer.channelLevels = {c.from, c.from};
         attach();
         mixer.writes.clear();
         controller.ChangeVolume(c.action);
-        EXPECT_EQ(c.to, level()) << "max " << c.max << " steps " << c.steps << " from " << c.from
-                                 << " action " << c.action;
+        EXPECT_EQ(c.to, level()) << c.min << ".." << c.max << " steps " << c.steps << " from "
+                                 << c.from << " action " << c.action;
         EXPECT_EQ(1u, mixer.writes.size()); // a step of 0 writes the level back
     }
 }
