@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "audio/VolumeOutMaster.h"
+#include "host/support/ProgramFolder.h"
 #include "tests/support/FakeMixer.h"
 
 namespace {
@@ -288,6 +289,33 @@ TEST_F(MixerBackEnd, NothingOfTheModuleIsLeftBehindByAStopOnAnotherThread) {
     PostThreadMessageA(windowThread, WM_QUIT, 0, 0);
     starter.join();
     UnregisterClassA(MIXER_NOTIFY_CLASS, GetModuleHandleA(nullptr));
+}
+
+TEST(MixerBackEndInAModule, TheNotificationClassIsTheModulesOwnAndGoesBeforeItIsUnloaded) {
+    // A host process that loads a plug-in keeps its own classes; the back-end's class belongs to
+    // the module that holds the back-end, and none is left once it is stopped and unloaded.
+    const char kClass[] = "Master Output Volume Msg Wnd Class";
+    HINSTANCE program = GetModuleHandleA(nullptr);
+    WNDCLASSEXA info = {};
+    info.cbSize = sizeof info;
+    for (int round = 1; round <= 2; ++round) { // and again after a reload
+        SCOPED_TRACE(round);
+        HMODULE module = LoadLibraryA((ProgramFolder() + "mixer_module.dll").c_str());
+        ASSERT_NE(nullptr, module);
+        auto open = reinterpret_cast<BOOL (*)()>(
+            reinterpret_cast<void*>(GetProcAddress(module, "OpenMixerBackEnd")));
+        auto close = reinterpret_cast<void (*)()>(
+            reinterpret_cast<void*>(GetProcAddress(module, "CloseMixerBackEnd")));
+        ASSERT_TRUE(open && close);
+        EXPECT_TRUE(open());
+        EXPECT_TRUE(GetClassInfoExA(module, kClass, &info));
+        EXPECT_FALSE(GetClassInfoExA(program, kClass, &info));
+        close();
+        EXPECT_FALSE(GetClassInfoExA(module, kClass, &info));
+        FreeLibrary(module);
+        EXPECT_FALSE(GetClassInfoExA(module, kClass, &info));
+        EXPECT_FALSE(GetClassInfoExA(program, kClass, &info));
+    }
 }
 
 // Wine cannot resolve the wave mapper's handle to its mixer; the real device 0 can. Only the
