@@ -1,5 +1,7 @@
 #include "MixerApi.h"
 
+#include "../framework/SystemLibrary.h"
+
 namespace {
 
 // Stand-ins for a system without winmm: no device, and every other call refused.
@@ -31,18 +33,10 @@ MMRESULT WINAPI NoDetails(HMIXEROBJ, LPMIXERCONTROLDETAILS, DWORD) {
     return MMSYSERR_NODRIVER;
 }
 
-template <typename T> bool Resolve(HMODULE module, const char* name, T& slot) {
-    FARPROC proc = GetProcAddress(module, name);
-    if (proc == nullptr)
-        return false;
-    slot = reinterpret_cast<T>(reinterpret_cast<void*>(proc));
-    return true;
-}
-
 } // namespace
 
 SystemMixerApi::SystemMixerApi(bool load)
-    : m_winmm(load ? LoadLibraryA("winmm.dll") : nullptr),
+    : m_winmm(load ? LoadSystemLibrary("winmm.dll") : UniqueModule()),
       m_api{NoDevices,    NoWaveOpen,      NoWaveClose,        NoGetId,
             NoOpen,       NoClose,         NoLineInfo,         NoLineControls,
             NoDetails,    NoDetails,       ::RegisterClassExA, ::CreateWindowExA,
@@ -51,16 +45,16 @@ SystemMixerApi::SystemMixerApi(bool load)
         return;
     MixerApi api = m_api;
     bool complete =
-        Resolve(m_winmm.get(), "mixerGetNumDevs", api.mixerGetNumDevs) &&
-        Resolve(m_winmm.get(), "waveOutOpen", api.waveOutOpen) &&
-        Resolve(m_winmm.get(), "waveOutClose", api.waveOutClose) &&
-        Resolve(m_winmm.get(), "mixerGetID", api.mixerGetID) &&
-        Resolve(m_winmm.get(), "mixerOpen", api.mixerOpen) &&
-        Resolve(m_winmm.get(), "mixerClose", api.mixerClose) &&
-        Resolve(m_winmm.get(), "mixerGetLineInfoA", api.mixerGetLineInfoA) &&
-        Resolve(m_winmm.get(), "mixerGetLineControlsA", api.mixerGetLineControlsA) &&
-        Resolve(m_winmm.get(), "mixerGetControlDetailsA", api.mixerGetControlDetailsA) &&
-        Resolve(m_winmm.get(), "mixerSetControlDetails", api.mixerSetControlDetails);
+        GetSystemProc(m_winmm, "mixerGetNumDevs", api.mixerGetNumDevs) &&
+        GetSystemProc(m_winmm, "waveOutOpen", api.waveOutOpen) &&
+        GetSystemProc(m_winmm, "waveOutClose", api.waveOutClose) &&
+        GetSystemProc(m_winmm, "mixerGetID", api.mixerGetID) &&
+        GetSystemProc(m_winmm, "mixerOpen", api.mixerOpen) &&
+        GetSystemProc(m_winmm, "mixerClose", api.mixerClose) &&
+        GetSystemProc(m_winmm, "mixerGetLineInfoA", api.mixerGetLineInfoA) &&
+        GetSystemProc(m_winmm, "mixerGetLineControlsA", api.mixerGetLineControlsA) &&
+        GetSystemProc(m_winmm, "mixerGetControlDetailsA", api.mixerGetControlDetailsA) &&
+        GetSystemProc(m_winmm, "mixerSetControlDetails", api.mixerSetControlDetails);
     if (complete)
         m_api = api;
 }

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "ScopedWin.h"
+#include "SystemLibrary.h"
 #include "WinApp.h"
 
 void DDX_Check(CDataExchange* pDX, int nIDC, BOOL& value) {
@@ -60,14 +61,11 @@ INT_PTR CDialog::DoModal() {
 
     // The common controls used by templates, hot key fields among them. The library is
     // loaded only while a dialog runs: a host that never opens one pays nothing for it.
-    UniqueModule commonControls(LoadLibraryA("comctl32.dll"));
-    if (commonControls) {
-        using InitProc = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-        auto init = reinterpret_cast<InitProc>(
-            reinterpret_cast<void*>(GetProcAddress(commonControls.get(), "InitCommonControlsEx")));
+    UniqueModule commonControls = LoadSystemLibrary("comctl32.dll");
+    BOOL(WINAPI * init)(const INITCOMMONCONTROLSEX*) = nullptr;
+    if (GetSystemProc(commonControls, "InitCommonControlsEx", init)) {
         INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
-        if (init)
-            init(&icc);
+        init(&icc);
     }
 
     // The owner is disabled for the modal loop, and enabled again only if this dialog disabled

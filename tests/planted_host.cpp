@@ -1,0 +1,75 @@
+// A host program that runs from a folder where stand-ins of system libraries lie beside it. It
+// loads the plug-in at the path given and drives one of the steps that load libraries at run
+// time: "configure" (the settings dialog, cancelled as soon as it shows) or "start" (a start and
+// a stop). Its exit code is 42 when the step worked. Given "bare" instead, it asks for each
+// library by its bare name, as the plug-in must not, and exits with 42.
+#include <windows.h>
+#include <objbase.h>
+
+#include <atomic>
+#include <cstring>
+#include <initializer_list>
+#include <thread>
+
+#include "tests/support/Protocol.h"
+
+namespace {
+
+const char* const kLibraries[] = {"comctl32.dll", "winmm.dll"};
+
+using MessageHandler = int(WINAPI*)(UINT, WPARAM, LPARAM);
+
+int Configure(MessageHandler send) {
+    std::atomic<bool> shown{false};
+    std::thread closer([&] {
+        for (int i = 0; i < 1000 && !shown; ++i) {
+            if (HWND dialog = FindWindowA("#32770", "Velkora Settings")) {
+                shown = true;
+                PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            }
+            Sleep(10);
+        }
+    });
+    int answer = send(MSG_CONFIGURE, 0, 0);
+    closer.join();
+    return shown && answer == 0 ? 42 : 6;
+}
+
+int StartAndStop(MessageHandler send) {
+    send(MSG_START, 0, 0);
+    send(MSG_STOP, 0, 0);
+    return 42;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2)
+        return 2;
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    if (std::strcmp(argv[1], "bare") == 0) {
+        for (const char* name : kLibraries)
+            LoadLibraryA(name);
+        return 42;
+    }
+    if (argc < 3)
+        return 2;
+
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    HMODULE module = LoadLibraryA(argv[1]);
+    if (!module)
+        return 3;
+    auto send = reinterpret_cast<MessageHandler>(
+        reinterpret_cast<void*>(GetProcAddress(module, "hvxPlugInMsgHandler")));
+    if (!send)
+        return 4;
+    send(MSG_ENABLE, 1, 1);
+    int result = 2;
+    if (std::strcmp(argv[2], "configure") == 0)
+        result = Configure(send);
+    else if (std::strcmp(argv[2], "start") == 0)
+        result = StartAndStop(send);
+    FreeLibrary(module);
+    CoUninitialize();
+    return result;
+}
