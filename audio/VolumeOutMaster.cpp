@@ -258,7 +258,14 @@ void CVolumeOutMaster::SwitchOutputOff() {
 void CVolumeOutMaster::SwitchOutput(bool bOn) {
     if (!m_bLineFound)
         return;
+    // The stop turns the sound back on through here: one refused call must not leave the user's
+    // output muted after the host has stopped. A switch that did not go through is made once
+    // more, with the line and its controls asked afresh.
+    if (!TrySwitchOutput(bOn))
+        TrySwitchOutput(bOn);
+}
 
+bool CVolumeOutMaster::TrySwitchOutput(bool bOn) {
     // The line is asked again: its channels and controls are taken as they are now.
     MIXERLINEA line;
     ZeroMemory(&line, sizeof line);
@@ -266,13 +273,13 @@ void CVolumeOutMaster::SwitchOutput(bool bOn) {
     line.dwLineID = m_dwLineId;
     if (m_api.mixerGetLineInfoA(AsMixerObj(m_hMixer.get()), &line, MIXER_GETLINEINFOF_LINEID) !=
         MMSYSERR_NOERROR)
-        return;
+        return false;
     if (line.cControls == 0)
-        return;
+        return true;
 
     HeapArray<MIXERCONTROLA> controls(line.cControls);
     if (!controls)
-        return;
+        return false;
     for (DWORD i = 0; i < line.cControls; ++i)
         controls[i].cbStruct = sizeof(MIXERCONTROLA);
     MIXERLINECONTROLSA query;
@@ -284,8 +291,9 @@ void CVolumeOutMaster::SwitchOutput(bool bOn) {
     query.pamxctrl = controls.get();
     if (m_api.mixerGetLineControlsA(AsMixerObj(m_hMixer.get()), &query,
                                     MIXER_GETLINECONTROLSF_ALL) != MMSYSERR_NOERROR)
-        return;
+        return false;
 
+    bool done = true;
     for (DWORD i = 0; i < line.cControls; ++i) {
         const MIXERCONTROLA& control = controls[i];
         LONG value;
@@ -305,20 +313,25 @@ void CVolumeOutMaster::SwitchOutput(bool bOn) {
         DWORD channels = (control.fdwControl & MIXERCONTROL_CONTROLF_UNIFORM) ? 1 : line.cChannels;
         DWORD items =
             (control.fdwControl & MIXERCONTROL_CONTROLF_MULTIPLE) ? control.cMultipleItems : 0;
-        // Widened so that a driver's absurd counts cannot wrap the size of the array.
+        // Widened so that a driver's absurd counts cannot wrap the size of the array; such a
+        // control is skipped, as it would be again.
         unsigned long long count = static_cast<unsigned long long>(channels) * (items ? items : 1);
         if (count == 0 || count > 0x100000)
             continue;
         HeapArray<MIXERCONTROLDETAILS_BOOLEAN> values(static_cast<size_t>(count));
-        if (!values)
+        if (!values) {
+            done = false;
             continue;
+        }
         for (size_t k = 0; k < count; ++k)
             values[k].fValue = value;
         MIXERCONTROLDETAILS details =
             ControlDetails(control.dwControlID, channels, items, values.get());
-        m_api.mixerSetControlDetails(AsMixerObj(m_hMixer.get()), &details,
-                                     MIXER_SETCONTROLDETAILSF_VALUE);
+        if (m_api.mixerSetControlDetails(AsMixerObj(m_hMixer.get()), &details,
+                                         MIXER_SETCONTROLDETAILSF_VALUE) != MMSYSERR_NOERROR)
+            done = false;
     }
+    return done;
 }
 
 void CVolumeOutMaster::SetChangeSink(LEVELCHANGEPROC pfnSink, DWORD dwUserData) {

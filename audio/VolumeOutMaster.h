@@ -55,6 +55,8 @@ class CVolumeOutMaster final : public IVolume, public ProcessHeapObject {
     bool FindVolumeControl();
     void CloseMixer();
     void SwitchOutput(bool bOn);
+    // One pass over the line's switch controls; false when a call was refused on the way.
+    bool TrySwitchOutput(bool bOn);
 
     SystemMixerApi m_system; // loaded only when no functions were given
     const MixerApi& m_api;

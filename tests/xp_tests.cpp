@@ -70,7 +70,7 @@ class MixerController : public ::testing::Test {
         mixer.maximum = 500;
         mixer.steps = 1;
         mixer.channelLevels = {250, 250};
-        mixer.lineControls = {mixer.volume, {20, MIXERCONTROL_CONTROLTYPE_MUTE, 1, 0}};
+        mixer.lineControls = {mixer.volume, {kMuteId, MIXERCONTROL_CONTROLTYPE_MUTE, 1, 0}};
     }
     static IVolumeBackend* CreateOnFake(bool bCoreAudio) {
         EXPECT_FALSE(bCoreAudio) << "Windows XP chooses the mixer";
@@ -81,6 +81,14 @@ class MixerController : public ::testing::Test {
         ASSERT_EQ(CVolumeController::OpenResult::Opened, controller.Open());
     }
     DWORD level() const { return mixer.channelLevels[0]; }
+    // The value last written to the line's mute control is "muted".
+    bool muted() const {
+        for (auto w = mixer.writes.rbegin(); w != mixer.writes.rend(); ++w)
+            if (w->controlId == kMuteId)
+                return w->values.at(0) == 1;
+        return false;
+    }
+    static constexpr DWORD kMuteId = 20;
 
     FakeMixer mixer;
     CVolumeController controller{CreateOnFake};
@@ -159,6 +167,43 @@ TEST_F(MixerController, MuteSwitchesTheLineOnlyWithABackEnd) {
     controller.Close();
     EXPECT_FALSE(controller.IsOpen());
     EXPECT_EQ(1, mixer.mixerCloses);
+}
+
+TEST_F(MixerController, TheStopTurnsTheSoundBackOnThroughOneRefusedCall) {
+    // Muted with the mute key; at the stop one of the calls that turn the sound back on is
+    // refused, once.
+    struct Case {
+        const char* call;
+        int FakeMixer::*failures;
+    } const cases[] = {
+        {"the line's information", &FakeMixer::lineInfoFailures},
+        {"the line's controls", &FakeMixer::lineControlsFailures},
+        {"the mute control's new value", &FakeMixer::setDetailsFailures},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        attach();
+        controller.SetAudioOn(FALSE);
+        ASSERT_TRUE(muted());
+        mixer.*c.failures = 1;
+        controller.SetAudioOn(TRUE); // the stop: the sound on, then the release
+        controller.Close();
+        EXPECT_EQ(0, mixer.*c.failures) << "the refusal was met";
+        EXPECT_FALSE(muted());
+    }
+}
+
+TEST_F(MixerController, AControlThatKeepsRefusingStillLetsTheStopEnd) {
+    attach();
+    controller.SetAudioOn(FALSE);
+    mixer.setDetailsFailures = 1000;
+    controller.SetAudioOn(TRUE);
+    controller.Close();
+    EXPECT_EQ(998, mixer.setDetailsFailures); // tried twice, then given up
+    EXPECT_TRUE(muted());
+    EXPECT_FALSE(controller.IsOpen());
+    EXPECT_EQ(1, mixer.mixerCloses);
+    EXPECT_EQ(mixer.windowsCreated, mixer.windowsDestroyed);
 }
 
 TEST(MixerOnWine, AnUnusableMixerStaysAttachedUntilRelease) {

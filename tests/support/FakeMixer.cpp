@@ -45,8 +45,18 @@ MMRESULT WINAPI Close(HMIXER) {
     return MMSYSERR_NOERROR;
 }
 
+// Counts a call down against the refusals asked for: true when this one is refused.
+bool Refused(int& failures) {
+    if (failures <= 0)
+        return false;
+    --failures;
+    return true;
+}
+
 MMRESULT WINAPI GetLineInfo(HMIXEROBJ, LPMIXERLINEA line, DWORD flags) {
     FakeMixer& m = *g_mixer;
+    if (flags == MIXER_GETLINEINFOF_LINEID && Refused(m.lineInfoFailures))
+        return MMSYSERR_ERROR;
     if (!m.hasSpeakers)
         return MIXERR_INVALLINE;
     if (flags == MIXER_GETLINEINFOF_COMPONENTTYPE &&
@@ -82,6 +92,8 @@ MMRESULT WINAPI GetLineControls(HMIXEROBJ, LPMIXERLINECONTROLSA query, DWORD fla
         Describe(m.volume, query->pamxctrl);
         return MMSYSERR_NOERROR;
     }
+    if (Refused(m.lineControlsFailures))
+        return MMSYSERR_ERROR;
     if (query->cControls != m.lineControls.size())
         return MMSYSERR_INVALPARAM;
     for (size_t i = 0; i < m.lineControls.size(); ++i)
@@ -103,6 +115,8 @@ MMRESULT WINAPI GetDetails(HMIXEROBJ, LPMIXERCONTROLDETAILS details, DWORD) {
 
 MMRESULT WINAPI SetDetails(HMIXEROBJ, LPMIXERCONTROLDETAILS details, DWORD) {
     FakeMixer& m = *g_mixer;
+    if (Refused(m.setDetailsFailures))
+        return MMSYSERR_ERROR;
     DetailsWrite write{details->dwControlID, details->cChannels, details->cMultipleItems, {}};
     DWORD count = details->cChannels * (details->cMultipleItems ? details->cMultipleItems : 1);
     auto* values = static_cast<const DWORD*>(details->paDetails);

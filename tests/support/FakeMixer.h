@@ -51,6 +51,10 @@ struct FakeMixer {
     std::vector<DWORD> channelLevels{1000, 2000}; // one per channel
     std::vector<FakeControl> lineControls;        // what MIXER_GETLINECONTROLSF_ALL answers
     MMRESULT getDetailsResult = MMSYSERR_NOERROR;
+    // Calls to refuse from now on, counted down: 1 refuses the next call only.
+    int lineInfoFailures = 0;     // mixerGetLineInfoA by line identifier
+    int lineControlsFailures = 0; // mixerGetLineControlsA for all of a line's controls
+    int setDetailsFailures = 0;   // mixerSetControlDetails
 
     // What the back-end did.
     UINT openedWaveDevice = 0;
