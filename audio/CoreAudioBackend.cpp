@@ -1,14 +1,6 @@
 #include "CoreAudioBackend.h"
 
-#include <mmdeviceapi.h>
-#include <endpointvolume.h>
-
-#include "CoreAudioEndpoint.h"
-
 namespace {
-
-// AUDCLNT_E_DEVICE_INVALIDATED: the endpoint's device was removed or disabled.
-const HRESULT kDeviceInvalidated = static_cast<HRESULT>(0x88890004);
 
 const float kScalarStep = 0.02f;
 const float kLevelScale = 10000.0f;
@@ -20,48 +12,37 @@ template <typename T> T Rounded(T value) {
     return stored;
 }
 
+int LevelOf(float scalar) {
+    return static_cast<int>(Rounded<float>(scalar * kLevelScale));
+}
+
 } // namespace
 
-CCoreAudioBackend* CCoreAudioBackend::Open() {
-    ComPtr<IAudioEndpointVolume> endpoint;
-    if (FAILED(OpenDefaultEndpointVolume(endpoint)))
+CCoreAudioBackend* CCoreAudioBackend::Open(COutputChangeSignal& signal) {
+    CCoreAudioBackend* backend = new (std::nothrow) CCoreAudioBackend(signal);
+    if (backend != nullptr && FAILED(backend->m_endpoint.Open())) {
+        delete backend;
         return nullptr;
-    return new (std::nothrow)
-        CCoreAudioBackend(static_cast<ComPtr<IAudioEndpointVolume>&&>(endpoint));
+    }
+    return backend;
 }
 
-CCoreAudioBackend::CCoreAudioBackend(ComPtr<IAudioEndpointVolume>&& endpoint)
-    : m_pEndpointVolume(static_cast<ComPtr<IAudioEndpointVolume>&&>(endpoint)) {}
-
-template <typename Call> HRESULT CCoreAudioBackend::OnEndpoint(Call call) {
-    HRESULT hr = call(m_pEndpointVolume.Get());
-    if (hr != kDeviceInvalidated)
-        return hr;
-    // A change of the default device alone is not followed: only a device that is gone.
-    ComPtr<IAudioEndpointVolume> current;
-    if (FAILED(OpenDefaultEndpointVolume(current)))
-        return hr;
-    m_pEndpointVolume = static_cast<ComPtr<IAudioEndpointVolume>&&>(current);
-    return call(m_pEndpointVolume.Get());
-}
-
-HRESULT CCoreAudioBackend::GetScalar(float* pScalar) {
-    return OnEndpoint([pScalar](IAudioEndpointVolume* endpoint) {
-        return endpoint->GetMasterVolumeLevelScalar(pScalar);
-    });
-}
-
-void CCoreAudioBackend::SetScalar(float scalar) {
-    OnEndpoint([scalar](IAudioEndpointVolume* endpoint) {
-        return endpoint->SetMasterVolumeLevelScalar(scalar, nullptr);
-    });
+void CCoreAudioBackend::CompleteOutputChange() {
+    m_endpoint.CompleteChange();
+    m_nLastLevel = VOLUME_LEVEL_UNKNOWN;
 }
 
 int CCoreAudioBackend::GetVolume() {
     float scalar = 0.0f;
-    if (FAILED(GetScalar(&scalar)))
+    if (FAILED(m_endpoint.GetScalar(&scalar)))
         return VOLUME_LEVEL_UNKNOWN;
-    return static_cast<int>(Rounded<float>(scalar * kLevelScale));
+    m_nLastLevel = LevelOf(scalar);
+    return m_nLastLevel;
+}
+
+void CCoreAudioBackend::SetScalar(float scalar) {
+    if (SUCCEEDED(m_endpoint.SetScalar(scalar)))
+        m_nLastLevel = LevelOf(scalar);
 }
 
 void CCoreAudioBackend::SetVolume(int nLevel) {
@@ -80,14 +61,16 @@ void CCoreAudioBackend::ChangeVolume(int nAction) {
         SetScalar(1.0f);
         break;
     case VOLUME_STEP_UP:
-        if (FAILED(GetScalar(&scalar)))
+        if (FAILED(m_endpoint.GetScalar(&scalar)))
             return;
+        m_nLastLevel = LevelOf(scalar);
         scalar = Rounded<float>(scalar + kScalarStep);
         SetScalar(scalar > 1.0f ? 1.0f : scalar);
         break;
     case VOLUME_STEP_DOWN:
-        if (FAILED(GetScalar(&scalar)))
+        if (FAILED(m_endpoint.GetScalar(&scalar)))
             return;
+        m_nLastLevel = LevelOf(scalar);
         scalar = Rounded<float>(scalar - kScalarStep);
         SetScalar(scalar < 0.0f ? 0.0f : scalar);
         break;
@@ -97,6 +80,5 @@ void CCoreAudioBackend::ChangeVolume(int nAction) {
 }
 
 void CCoreAudioBackend::SetAudioOn(BOOL bOn) {
-    BOOL mute = bOn ? FALSE : TRUE;
-    OnEndpoint([mute](IAudioEndpointVolume* endpoint) { return endpoint->SetMute(mute, nullptr); });
+    m_endpoint.SetMute(bOn ? FALSE : TRUE);
 }

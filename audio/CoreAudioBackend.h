@@ -1,17 +1,16 @@
-// The master volume on Windows with Core Audio: the default render endpoint held open from the
+// The master volume on Windows with Core Audio: the default render endpoint, followed from the
 // start to the stop. Levels are the endpoint's scalar times 10000.
 #pragma once
 
 #include "../framework/ScopedWin.h"
+#include "DefaultEndpoint.h"
 #include "VolumeBackend.h"
-
-struct IAudioEndpointVolume;
 
 class CCoreAudioBackend final : public IVolumeBackend {
   public:
     // Opens the default endpoint; null when it cannot be opened (no COM on the thread, no
-    // device, activation refused).
-    static CCoreAudioBackend* Open();
+    // device, activation refused). The signal learns of the system's changes of output.
+    static CCoreAudioBackend* Open(COutputChangeSignal& signal);
 
     bool IsUsable() override { return true; }
     int GetVolume() override;
@@ -19,14 +18,18 @@ class CCoreAudioBackend final : public IVolumeBackend {
     void ChangeVolume(int nAction) override;
     void SetAudioOn(BOOL bOn) override;
 
-  private:
-    explicit CCoreAudioBackend(ComPtr<IAudioEndpointVolume>&& endpoint);
+    bool OutputChangeDue() override { return m_endpoint.ChangeDue(); }
+    bool PrepareOutputChange() override { return m_endpoint.PrepareChange(); }
+    void CompleteOutputChange() override;
+    bool IsOutputGone() override { return m_endpoint.IsGone(); }
+    int LastLevelSeen() override { return m_nLastLevel; }
 
-    // Makes one call on the endpoint. When the held device is gone (unplugged or disabled), the
-    // current default endpoint takes its place once and the call is made again on it.
-    template <typename Call> HRESULT OnEndpoint(Call call);
-    HRESULT GetScalar(float* pScalar);
+  private:
+    explicit CCoreAudioBackend(COutputChangeSignal& signal) : m_endpoint(signal) {}
+
+    // Sets the scalar, and keeps the level it stands for when the endpoint took it.
     void SetScalar(float scalar);
 
-    ComPtr<IAudioEndpointVolume> m_pEndpointVolume;
+    CDefaultEndpoint m_endpoint;
+    int m_nLastLevel = VOLUME_LEVEL_UNKNOWN; // the last level read or set on the held output
 };

@@ -5,29 +5,62 @@
 
 #include "CoreAudioIds.h"
 
-HRESULT OpenDefaultEndpointVolume(ComPtr<IAudioEndpointVolume>& endpoint) {
-    endpoint.Reset();
-    ComPtr<IMMDeviceEnumerator> enumerator;
+HRESULT CreateDeviceEnumerator(ComPtr<IMMDeviceEnumerator>& enumerator) {
     HRESULT hr =
         CoCreateInstance(CLSID_VelkoraMMDeviceEnumerator, nullptr, CLSCTX_INPROC_SERVER,
                          IID_VelkoraIMMDeviceEnumerator, enumerator.ReleaseAndGetVoidAddress());
-    if (FAILED(hr))
-        return hr;
-    if (!enumerator)
-        return E_POINTER;
-    ComPtr<IMMDevice> device;
-    hr = enumerator->GetDefaultAudioEndpoint(eRender, eConsole, device.ReleaseAndGetAddressOf());
+    if (SUCCEEDED(hr) && !enumerator)
+        hr = E_POINTER;
+    return hr;
+}
+
+HRESULT GetDefaultDevice(IMMDeviceEnumerator* enumerator, ComPtr<IMMDevice>& device,
+                         UniqueCoTaskString* id) {
+    if (id)
+        id->reset();
+    HRESULT hr =
+        enumerator->GetDefaultAudioEndpoint(eRender, eConsole, device.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         return hr;
     if (!device)
         return E_POINTER;
-    ComPtr<IAudioEndpointVolume> activated;
-    hr = device->Activate(IID_VelkoraIAudioEndpointVolume, CLSCTX_INPROC_SERVER, nullptr,
-                          activated.ReleaseAndGetVoidAddress());
+    if (id) {
+        LPWSTR text = nullptr;
+        if (SUCCEEDED(device->GetId(&text)))
+            id->reset(text);
+        else if (text)
+            CoTaskMemFree(text);
+    }
+    return S_OK;
+}
+
+HRESULT ActivateEndpointVolume(IMMDevice* device, ComPtr<IAudioEndpointVolume>& endpoint) {
+    HRESULT hr = device->Activate(IID_VelkoraIAudioEndpointVolume, CLSCTX_INPROC_SERVER, nullptr,
+                                  endpoint.ReleaseAndGetVoidAddress());
+    if (SUCCEEDED(hr) && !endpoint)
+        hr = E_POINTER;
+    if (FAILED(hr))
+        endpoint.Reset();
+    return hr;
+}
+
+HRESULT OpenDefaultEndpoint(IMMDeviceEnumerator* enumerator, ComPtr<IAudioEndpointVolume>& endpoint,
+                            UniqueCoTaskString* id) {
+    endpoint.Reset();
+    ComPtr<IMMDevice> device;
+    HRESULT hr = GetDefaultDevice(enumerator, device, id);
+    if (SUCCEEDED(hr))
+        hr = ActivateEndpointVolume(device.Get(), endpoint);
+    if (FAILED(hr) && id)
+        id->reset();
+    return hr;
+}
+
+HRESULT OpenDefaultEndpointVolume(ComPtr<IAudioEndpointVolume>& endpoint) {
+    endpoint.Reset();
+    ComPtr<IMMDeviceEnumerator> enumerator;
+    HRESULT hr = CreateDeviceEnumerator(enumerator);
     if (FAILED(hr))
         return hr;
-    if (!activated)
-        return E_POINTER;
-    endpoint = static_cast<ComPtr<IAudioEndpointVolume>&&>(activated);
-    return S_OK;
+    return OpenDefaultEndpoint(enumerator.Get(), endpoint, nullptr);
 }

@@ -34,4 +34,18 @@ class IVolumeBackend : public ProcessHeapObject {
     // The module is being unloaded inside the loader lock, without a stop: let go of what may
     // not be closed there. The object is deleted right after.
     virtual void LetGoAtUnload() {}
+
+    // A back-end that follows the system's default output (Core Audio) replaces the output it
+    // holds when the default moves or the held device is gone. The mixer keeps its device.
+    //
+    // True when the held output may have to give way; costs no platform call.
+    virtual bool OutputChangeDue() { return false; }
+    // Opens the output that is to take the held one's place; false when there is none.
+    virtual bool PrepareOutputChange() { return false; }
+    // The prepared output takes the held one's place.
+    virtual void CompleteOutputChange() {}
+    // True when a call found the held output's device gone.
+    virtual bool IsOutputGone() { return false; }
+    // The last level read or set on the held output, or VOLUME_LEVEL_UNKNOWN.
+    virtual int LastLevelSeen() { return VOLUME_LEVEL_UNKNOWN; }
 };

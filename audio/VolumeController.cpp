@@ -5,16 +5,16 @@
 #include "VolumeOutMaster.h"
 #include "WindowsVersion.h"
 
-IVolumeBackend* CreateSystemVolumeBackend(bool bCoreAudio) {
+IVolumeBackend* CreateSystemVolumeBackend(bool bCoreAudio, COutputChangeSignal& signal) {
     if (bCoreAudio)
-        return CCoreAudioBackend::Open();
+        return CCoreAudioBackend::Open(signal);
     return CMixerBackend::Attach(new (std::nothrow) CVolumeOutMaster());
 }
 
 CVolumeController::OpenResult CVolumeController::Open() {
     if (m_pBackend)
         return OpenResult::AlreadyOpen;
-    m_pBackend.reset(m_pfnCreate(IsVistaOrLater() != FALSE));
+    m_pBackend.reset(m_pfnCreate(IsVistaOrLater() != FALSE, m_signal));
     if (!m_pBackend)
         return OpenResult::Failed;
     return m_pBackend->IsUsable() ? OpenResult::Opened : OpenResult::Failed;
@@ -50,4 +50,13 @@ void CVolumeController::SetAudioOn(BOOL bOn) {
     else if (!IsVistaOrLater())
         return; // the mixer's side keeps the flag while nothing is open
     m_bAudioOn = bOn;
+}
+
+void CVolumeController::CompleteOutputChange() {
+    if (m_pBackend)
+        m_pBackend->CompleteOutputChange();
+}
+
+int CVolumeController::LastLevelSeen() const {
+    return m_pBackend ? m_pBackend->LastLevelSeen() : VOLUME_LEVEL_UNKNOWN;
 }

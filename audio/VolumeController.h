@@ -6,12 +6,14 @@
 
 #include <memory>
 
+#include "OutputChangeSignal.h"
 #include "VolumeBackend.h"
 
 // Makes the back-end for Core Audio (true) or the mixer (false); null when it cannot be opened.
-// A mixer back-end whose line is unusable is still made: it stays attached.
-using VolumeBackendFactory = IVolumeBackend* (*)(bool bCoreAudio);
-IVolumeBackend* CreateSystemVolumeBackend(bool bCoreAudio);
+// A mixer back-end whose line is unusable is still made: it stays attached. Core Audio hears of
+// the system's changes of output through the signal.
+using VolumeBackendFactory = IVolumeBackend* (*)(bool bCoreAudio, COutputChangeSignal& signal);
+IVolumeBackend* CreateSystemVolumeBackend(bool bCoreAudio, COutputChangeSignal& signal);
 
 class CVolumeController {
   public:
@@ -41,8 +43,18 @@ class CVolumeController {
     void SetAudioOn(BOOL bOn);
     BOOL IsAudioOn() const { return m_bAudioOn; }
 
+    // The held output giving way to another (see IVolumeBackend): a change is due, the new
+    // output opened, and put in the old one's place.
+    bool OutputChangeDue() const { return m_pBackend && m_pBackend->OutputChangeDue(); }
+    bool PrepareOutputChange() { return m_pBackend && m_pBackend->PrepareOutputChange(); }
+    void CompleteOutputChange();
+    bool IsOutputGone() const { return m_pBackend && m_pBackend->IsOutputGone(); }
+    int LastLevelSeen() const;
+
   private:
     VolumeBackendFactory m_pfnCreate;
+    // Lives as long as the controller, longer than any back-end that registers it.
+    COutputChangeSignal m_signal;
     std::unique_ptr<IVolumeBackend> m_pBackend;
     BOOL m_bAudioOn = TRUE;
 };

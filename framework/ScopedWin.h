@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <objbase.h>
 #include <unknwn.h>
 
 #include <stddef.h>
@@ -63,6 +64,8 @@ template <typename T, auto Close> struct CloseWith {
 using UniqueModule = UniqueAny<HMODULE, CloseWith<HMODULE, ::FreeLibrary>>;
 using UniqueRegKey = UniqueAny<HKEY, CloseWith<HKEY, ::RegCloseKey>>;
 using UniqueHook = UniqueAny<HHOOK, CloseWith<HHOOK, ::UnhookWindowsHookEx>>;
+// A string that COM allocated for its caller (a device identifier, say).
+using UniqueCoTaskString = UniqueAny<LPWSTR, CloseWith<LPVOID, ::CoTaskMemFree>>;
 
 // A window class belongs to the instance that registered it and goes with it.
 struct WindowClassCloser {

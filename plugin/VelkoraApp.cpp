@@ -105,17 +105,49 @@ void CVelkoraApp::Stop() {
 int CVelkoraApp::OnHotKey(DWORD dwKeyCode) {
     CriticalSectionLock lock(m_lock);
     const VelkoraSettings& s = m_settings;
+    int nAction; // a ChangeVolume code, or 0 for the mute key
     if (s.m_dwHKVolUp.Matches(dwKeyCode))
-        m_volume.ChangeVolume(VOLUME_STEP_UP);
+        nAction = VOLUME_STEP_UP;
     else if (s.m_dwHKVolDown.Matches(dwKeyCode))
-        m_volume.ChangeVolume(VOLUME_STEP_DOWN);
+        nAction = VOLUME_STEP_DOWN;
     else if (s.m_dwHKVolMin.Matches(dwKeyCode))
-        m_volume.ChangeVolume(VOLUME_MIN);
+        nAction = VOLUME_MIN;
     else if (s.m_dwHKVolMax.Matches(dwKeyCode))
-        m_volume.ChangeVolume(VOLUME_MAX);
+        nAction = VOLUME_MAX;
     else if (s.m_dwHKVolMute.Matches(dwKeyCode))
-        m_volume.SetAudioOn(!m_volume.IsAudioOn());
+        nAction = 0;
     else
         return 0;
+
+    // The keys drive the output the user hears: a move of the default, or a device gone, that
+    // the system told of since the last key is carried out first.
+    if (m_volume.OutputChangeDue())
+        FollowOutput();
+    RunKeyAction(nAction);
+    // A device gone that no notification told of shows in the action itself, which then goes
+    // to the output that takes the gone one's place.
+    if (m_volume.IsOutputGone() && FollowOutput())
+        RunKeyAction(nAction);
     return 1;
+}
+
+void CVelkoraApp::RunKeyAction(int nAction) {
+    if (nAction == 0)
+        m_volume.SetAudioOn(!m_volume.IsAudioOn());
+    else
+        m_volume.ChangeVolume(nAction);
+}
+
+bool CVelkoraApp::FollowOutput() {
+    // A key sent from the host's callback while a move logs finds the move under way.
+    if (m_bFollowing || !m_volume.PrepareOutputChange())
+        return false;
+    m_bFollowing = true;
+    // The old output is left as a stop leaves it, and the new one taken up as it is.
+    m_volume.SetAudioOn(TRUE);
+    m_memory.RememberAtStop(m_volume, m_settings.m_bSave);
+    m_volume.CompleteOutputChange();
+    m_memory.TakeUpOutput(m_volume, m_settings.m_bSave);
+    m_bFollowing = false;
+    return true;
 }

@@ -52,6 +52,11 @@ class CVelkoraApp : public CWinApp {
     // was open already or has just been opened.
     BOOL InitVolumeControl();
     void ReleaseVolumeControl();
+    // One hot key's action: a ChangeVolume code, or 0 for the mute key.
+    void RunKeyAction(int nAction);
+    // Puts the output that the default moved to, or that replaces a device gone, in the held
+    // one's place; true when it did.
+    bool FollowOutput();
 
     CriticalSection m_lock;
     VelkoraSettings m_settings;
@@ -61,6 +66,7 @@ class CVelkoraApp : public CWinApp {
     CVolumeMemory m_memory;
     CVelkoraDlg* m_pOpenDialog = nullptr; // while a configure message runs its dialog
     bool m_bStopping = false;             // while a stop message does its work
+    bool m_bFollowing = false;            // while the held output gives way to another
 };
 
 extern CVelkoraApp theApp;

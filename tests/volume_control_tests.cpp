@@ -122,8 +122,8 @@ TEST_F(CoreAudioVolume, ASecondStartOpensNothing) {
     s.start();
     EXPECT_EQ(objects, s.audio().objectsCreated);
     EXPECT_TRUE(s.audio().calls.empty());
-    // Only the endpoint interface is held while open.
-    EXPECT_EQ(1, s.audio().references);
+    // Only the enumerator and the endpoint interface are held while open.
+    EXPECT_EQ(2, s.audio().references);
 }
 
 TEST_F(CoreAudioVolume, OpenPathAsksForTheConsoleRenderEndpoint) {
@@ -218,24 +218,14 @@ TEST_F(CoreAudioVolume, AVanishedDeviceGivesWayToTheCurrentDefaultOnce) {
     EXPECT_EQ(1, s.key(KEY_UP));
     EXPECT_EQ(StepUp(0.8f), s.audio().secondLevel); // the key acts on the new default
     EXPECT_EQ(0.5f, s.audio().level);
-    EXPECT_EQ(1u, s.device.count("Create")); // opened once, then held
+    EXPECT_EQ(1u, s.device.count("Activate")); // opened once, then held
     s.key(KEY_MUTE);
     EXPECT_TRUE(s.audio().secondMute);
-    EXPECT_EQ(1u, s.device.count("Create"));
+    EXPECT_EQ(1u, s.device.count("Activate"));
     // The stop acts on the device now held, and lets it go.
     s.stop();
     EXPECT_FALSE(s.audio().secondMute);
     EXPECT_EQ(0, s.audio().references);
-}
-
-TEST_F(CoreAudioVolume, ADefaultThatMovesIsNotFollowedWhileTheHeldDeviceExists) {
-    startAt(0.5f);
-    s.audio().secondLevel = 0.8f;
-    s.audio().defaultDevice = 1;
-    s.key(KEY_MAX);
-    EXPECT_EQ(1.0f, s.audio().level);
-    EXPECT_EQ(0.8f, s.audio().secondLevel);
-    EXPECT_EQ(0u, s.device.count("Create"));
 }
 
 TEST_F(CoreAudioVolume, AVanishedDeviceWithNoDefaultLeftChangesNothing) {

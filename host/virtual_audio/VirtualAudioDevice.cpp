@@ -3,14 +3,28 @@
 #include <mmdeviceapi.h>
 #include <endpointvolume.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "audio/CoreAudioIds.h"
 
 namespace {
 
 VirtualAudioState g_state; // one device per process, as a real one is
+
+// The registered notification clients. A delivery holds the lock while it tells them, and a
+// client's removal waits for it, as the system's does: once the removal returns, the client is
+// told nothing more.
+std::mutex g_clientsLock;
+std::vector<IMMNotificationClient*> g_clients;
+
+const wchar_t* const kDeviceIds[] = {L"{0.0.0.00000000}.{velkora-virtual-output-1}",
+                                     L"{0.0.0.00000000}.{velkora-virtual-output-2}"};
 
 // AUDCLNT_E_DEVICE_INVALIDATED: the answer of every object of a device that is gone.
 const HRESULT kDeviceInvalidated = static_cast<HRESULT>(0x88890004);
@@ -169,7 +183,7 @@ class Device final : public Counted<IMMDevice> {
         *ppv = nullptr;
         if (Gone(m_device))
             return kDeviceInvalidated;
-        if (g_state.failActivate)
+        if (g_state.failActivate || (m_device == 1 && g_state.failActivateSecond))
             return E_ACCESSDENIED;
         if (!IsEqualIID(iid, IID_VelkoraIAudioEndpointVolume))
             return E_NOINTERFACE;
@@ -182,7 +196,17 @@ class Device final : public Counted<IMMDevice> {
     HRESULT STDMETHODCALLTYPE OpenPropertyStore(DWORD, IPropertyStore**) override {
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE GetId(LPWSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetId(LPWSTR* id) override {
+        if (!id)
+            return E_POINTER;
+        const wchar_t* own = kDeviceIds[m_device];
+        size_t bytes = (std::wcslen(own) + 1) * sizeof(wchar_t);
+        *id = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
+        if (!*id)
+            return E_OUTOFMEMORY;
+        std::memcpy(*id, own, bytes);
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE GetState(DWORD* state) override {
         if (!state)
             return E_POINTER;
@@ -221,13 +245,31 @@ class Enumerator final : public Counted<IMMDeviceEnumerator> {
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetDevice(LPCWSTR, IMMDevice**) override { return E_NOTIMPL; }
+    // As the system's: no reference is taken on the client, which its owner keeps alive.
     HRESULT STDMETHODCALLTYPE
-    RegisterEndpointNotificationCallback(IMMNotificationClient*) override {
-        return E_NOTIMPL;
+    RegisterEndpointNotificationCallback(IMMNotificationClient* client) override {
+        Log("RegisterEndpointNotificationCallback");
+        if (!client)
+            return E_POINTER;
+        if (g_state.failRegister)
+            return E_OUTOFMEMORY;
+        std::lock_guard<std::mutex> lock(g_clientsLock);
+        g_clients.push_back(client);
+        ++g_state.registrations;
+        return S_OK;
     }
     HRESULT STDMETHODCALLTYPE
-    UnregisterEndpointNotificationCallback(IMMNotificationClient*) override {
-        return E_NOTIMPL;
+    UnregisterEndpointNotificationCallback(IMMNotificationClient* client) override {
+        Log("UnregisterEndpointNotificationCallback");
+        std::lock_guard<std::mutex> lock(g_clientsLock);
+        for (auto it = g_clients.begin(); it != g_clients.end(); ++it) {
+            if (*it == client) {
+                g_clients.erase(it);
+                --g_state.registrations;
+                return S_OK;
+            }
+        }
+        return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
     }
 };
 
@@ -266,10 +308,38 @@ class Factory final : public IClassFactory {
 
 Factory g_factory;
 
+// Tells every registered client, holding the clients' lock.
+template <typename Call> void TellClients(Call call) {
+    std::lock_guard<std::mutex> lock(g_clientsLock);
+    for (IMMNotificationClient* client : g_clients)
+        call(client);
+}
+
+// Tells them from a thread of the device's own, as the system does, and waits for it.
+template <typename Call> void TellClientsFromAnotherThread(Call call) {
+    std::thread([&] { TellClients(call); }).join();
+}
+
+void TellDefault(IMMNotificationClient* client) {
+    const wchar_t* id = kDeviceIds[g_state.defaultDevice];
+    for (ERole role : {eConsole, eMultimedia, eCommunications})
+        client->OnDefaultDeviceChanged(eRender, role, id);
+}
+
+struct Notifier {
+    std::atomic<bool> running{true};
+    std::atomic<long> told{0};
+    std::thread thread;
+};
+
 } // namespace
 
 VirtualAudioDevice::VirtualAudioDevice() {
     g_state = VirtualAudioState();
+    {
+        std::lock_guard<std::mutex> lock(g_clientsLock);
+        g_clients.clear();
+    }
     m_hr = CoRegisterClassObject(CLSID_VelkoraMMDeviceEnumerator, &g_factory, CLSCTX_INPROC_SERVER,
                                  REGCLS_MULTIPLEUSE, &m_cookie);
     if (FAILED(m_hr))
@@ -277,6 +347,7 @@ VirtualAudioDevice::VirtualAudioDevice() {
 }
 
 VirtualAudioDevice::~VirtualAudioDevice() {
+    stopNotifying();
     if (m_cookie)
         CoRevokeClassObject(m_cookie);
 }
@@ -293,7 +364,53 @@ size_t VirtualAudioDevice::count(const std::string& call) const {
     return n;
 }
 
+void VirtualAudioDevice::moveDefault(int device) {
+    g_state.defaultDevice = device == 0 ? 0 : 1;
+    TellClientsFromAnotherThread(TellDefault);
+}
+
 void VirtualAudioDevice::unplugFirst() {
     g_state.firstInvalidated = true;
     g_state.defaultDevice = 1;
+    TellClientsFromAnotherThread([](IMMNotificationClient* client) {
+        client->OnDeviceStateChanged(kDeviceIds[0], DEVICE_STATE_UNPLUGGED);
+        TellDefault(client);
+    });
+}
+
+void VirtualAudioDevice::notifyDefault() {
+    TellClientsFromAnotherThread(TellDefault);
+}
+
+void VirtualAudioDevice::startNotifying() {
+    if (m_notifier)
+        return;
+    auto* notifier = new Notifier;
+    notifier->thread = std::thread([notifier] {
+        while (notifier->running) {
+            TellClients([](IMMNotificationClient* client) {
+                client->OnDefaultDeviceChanged(eRender, eConsole,
+                                               kDeviceIds[g_state.defaultDevice]);
+            });
+            ++notifier->told;
+            std::this_thread::yield();
+        }
+    });
+    m_notifier = notifier;
+}
+
+long VirtualAudioDevice::stopNotifying() {
+    auto* notifier = static_cast<Notifier*>(m_notifier);
+    if (!notifier)
+        return 0;
+    notifier->running = false;
+    notifier->thread.join();
+    long told = notifier->told;
+    delete notifier;
+    m_notifier = nullptr;
+    return told;
+}
+
+const wchar_t* VirtualAudioDevice::deviceId(int device) {
+    return kDeviceIds[device == 0 ? 0 : 1];
 }

@@ -3,8 +3,9 @@
 // in the process (a plug-in's included) with one enumerator and the default render device, whose
 // endpoint volumes hold a shared level and mute state. A second output device can become the
 // default, and the first can vanish (unplugged or disabled: its objects then answer
-// AUDCLNT_E_DEVICE_INVALIDATED). Failures can be asked for; calls and references are counted so
-// that tests can check what a client did and that it let go.
+// AUDCLNT_E_DEVICE_INVALIDATED). As the system does, the enumerator takes notification clients
+// and tells them of such changes from a thread of its own. Failures can be asked for; calls and
+// references are counted so that tests can check what a client did and that it let go.
 #pragma once
 
 #include <windows.h>
@@ -23,10 +24,14 @@ struct VirtualAudioState {
     bool firstInvalidated = false; // the first device is gone
 
     // Failures on demand.
-    bool failCreate = false;        // the class factory refuses
-    bool noDefaultEndpoint = false; // GetDefaultAudioEndpoint answers "not found"
-    bool failActivate = false;      // IMMDevice::Activate refuses
-    bool failGetLevel = false;      // GetMasterVolumeLevelScalar fails
+    bool failCreate = false;         // the class factory refuses
+    bool noDefaultEndpoint = false;  // GetDefaultAudioEndpoint answers "not found"
+    bool failActivate = false;       // IMMDevice::Activate refuses
+    bool failGetLevel = false;       // GetMasterVolumeLevelScalar fails
+    bool failActivateSecond = false; // the second device's Activate refuses
+    bool failRegister = false;       // RegisterEndpointNotificationCallback refuses
+
+    long registrations = 0; // notification clients registered now
 
     // What clients did; recorded only while `record` is on (benchmarks and soaks turn it off).
     bool record = true;
@@ -52,10 +57,24 @@ class VirtualAudioDevice {
     // Counts of one kind of call in the log.
     size_t count(const std::string& call) const;
 
+    // The default output moves to the device given (0 or 1); registered clients are told, from
+    // a thread of the device's own, before this returns.
+    void moveDefault(int device);
     // The first device is unplugged: its objects stop working and the second becomes default.
+    // Clients are told of the state change and of the new default.
     void unplugFirst();
+    // Tells the clients once more that the default is the device it is now.
+    void notifyDefault();
+    // Tells the clients that the default is the device it is now, again and again from a
+    // thread of its own, until stopNotifying; that answers how many times they were told.
+    void startNotifying();
+    long stopNotifying();
+
+    // The identifier of device 0 or 1, as the device's GetId answers it.
+    static const wchar_t* deviceId(int device);
 
   private:
     DWORD m_cookie = 0;
     HRESULT m_hr = E_FAIL;
+    void* m_notifier = nullptr; // the thread of startNotifying
 };

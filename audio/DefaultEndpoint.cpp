@@ -1,0 +1,93 @@
+#include "DefaultEndpoint.h"
+
+#include <mmdeviceapi.h>
+#include <endpointvolume.h>
+
+#include "CoreAudioEndpoint.h"
+
+namespace {
+
+// AUDCLNT_E_DEVICE_INVALIDATED: the endpoint's device was removed or disabled.
+const HRESULT kDeviceInvalidated = static_cast<HRESULT>(0x88890004);
+
+bool SameDevice(LPCWSTR a, LPCWSTR b) {
+    return a != nullptr && b != nullptr && lstrcmpW(a, b) == 0;
+}
+
+} // namespace
+
+CDefaultEndpoint::CDefaultEndpoint(COutputChangeSignal& signal) : m_signal(signal) {}
+
+CDefaultEndpoint::~CDefaultEndpoint() {
+    // No notification may reach the signal through this registration once the device goes.
+    if (m_bRegistered)
+        m_pEnumerator->UnregisterEndpointNotificationCallback(&m_signal);
+    m_pNextEndpointVolume.Reset();
+    m_pEndpointVolume.Reset();
+    m_pEnumerator.Reset();
+}
+
+HRESULT CDefaultEndpoint::Open() {
+    HRESULT hr = CreateDeviceEnumerator(m_pEnumerator);
+    if (FAILED(hr))
+        return hr;
+    hr = OpenDefaultEndpoint(m_pEnumerator.Get(), m_pEndpointVolume, &m_id);
+    if (FAILED(hr)) {
+        m_pEnumerator.Reset();
+        return hr;
+    }
+    // News from before this start concern no output of this run. Without the device's
+    // identifier a move cannot be told from news about other devices: the default is not
+    // followed then, and only a device that is gone is replaced.
+    m_signal.Take();
+    if (m_id)
+        m_bRegistered = SUCCEEDED(m_pEnumerator->RegisterEndpointNotificationCallback(&m_signal));
+    return S_OK;
+}
+
+HRESULT CDefaultEndpoint::Checked(HRESULT hr) {
+    if (hr == kDeviceInvalidated)
+        m_bGone = true;
+    return hr;
+}
+
+HRESULT CDefaultEndpoint::GetScalar(float* pScalar) {
+    return Checked(m_pEndpointVolume->GetMasterVolumeLevelScalar(pScalar));
+}
+
+HRESULT CDefaultEndpoint::SetScalar(float scalar) {
+    return Checked(m_pEndpointVolume->SetMasterVolumeLevelScalar(scalar, nullptr));
+}
+
+HRESULT CDefaultEndpoint::SetMute(BOOL bMute) {
+    return Checked(m_pEndpointVolume->SetMute(bMute, nullptr));
+}
+
+bool CDefaultEndpoint::PrepareChange() {
+    // Taken first: news that comes while this runs raises the signal again for a later key.
+    m_signal.Take();
+    if (!m_bGone && !m_id)
+        return false;
+    ComPtr<IMMDevice> device;
+    UniqueCoTaskString id;
+    if (FAILED(GetDefaultDevice(m_pEnumerator.Get(), device, &id)))
+        return false;
+    // A default that moved away and back, or news of another device, is no move. A device that
+    // is gone gives way even to itself come back: its old endpoint no longer works.
+    if (!m_bGone && (!id || SameDevice(id.get(), m_id.get())))
+        return false;
+    ComPtr<IAudioEndpointVolume> endpoint;
+    if (FAILED(ActivateEndpointVolume(device.Get(), endpoint)))
+        return false;
+    m_pNextEndpointVolume = static_cast<ComPtr<IAudioEndpointVolume>&&>(endpoint);
+    m_nextId = static_cast<UniqueCoTaskString&&>(id);
+    return true;
+}
+
+void CDefaultEndpoint::CompleteChange() {
+    if (!m_pNextEndpointVolume)
+        return;
+    m_pEndpointVolume = static_cast<ComPtr<IAudioEndpointVolume>&&>(m_pNextEndpointVolume);
+    m_id = static_cast<UniqueCoTaskString&&>(m_nextId);
+    m_bGone = false;
+}

@@ -1,0 +1,240 @@
+// The keys follow the output the user hears: the default output moves, or the one in use is
+// unplugged, while the plug-in is started. Through the real DLL, on the virtual audio device
+// with its two outputs, which tells the plug-in of each change from a thread of its own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/PluginSession.h"
+
+namespace {
+
+float StepUp(float v) {
+    volatile float r = v + 0.02f;
+    return r > 1.0f ? 1.0f : r;
+}
+
+int LevelOf(float scalar) {
+    volatile float product = scalar * 10000.0f;
+    return static_cast<int>(product);
+}
+
+void WriteRememberedLevel(const char* name, int level) {
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExA(HKEY_CURRENT_USER, "software\\Quorvin\\Velkora\\RntSave", 0, nullptr,
+                              0, KEY_WRITE, nullptr, &key, nullptr));
+    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&level), sizeof level);
+    RegCloseKey(key);
+}
+
+// A remembered level, or -2 when there is none.
+int Remembered(const char* name) {
+    int level = -2;
+    return ReadRememberedLevel(name, &level) ? level : -2;
+}
+
+class FollowTheOutput : public SessionTest {
+  protected:
+    // The first output at `first`, the second at `second`, the host's remembered level
+    // `hostLevel` (none for -1); started with the remember option as given.
+    void startWith(float first, float second, bool save, int hostLevel = -1) {
+        if (hostLevel >= 0)
+            WriteRememberedLevel("Volume", hostLevel);
+        s.audio().level = first;
+        s.audio().secondLevel = second;
+        s.configure(true, save);
+        s.start();
+    }
+    const std::vector<std::string>& log() const { return s.host.logLines; }
+    size_t activations() const { return s.device.count("Activate"); }
+};
+
+TEST_F(FollowTheOutput, KeysAfterAMoveDriveTheNewOutput) {
+    startWith(0.5f, 0.3f, false);
+    EXPECT_EQ(1, s.audio().registrations);
+    s.device.moveDefault(1);
+    EXPECT_EQ(1, s.key(KEY_UP));
+    EXPECT_EQ(StepUp(0.3f), s.audio().secondLevel);
+    EXPECT_EQ(0.5f, s.audio().level);
+    s.key(KEY_MUTE);
+    EXPECT_TRUE(s.audio().secondMute);
+    EXPECT_FALSE(s.audio().mute);
+    EXPECT_EQ(2u, activations()); // the start's, and the new output's once
+    // With the option off a move only re-points the keys: nothing stored, nothing logged.
+    EXPECT_TRUE(log().empty());
+    EXPECT_EQ(-2, Remembered("PrevVolume"));
+    s.stop();
+    EXPECT_FALSE(s.audio().secondMute);
+    EXPECT_EQ(0, s.audio().references);
+    EXPECT_EQ(0, s.audio().registrations);
+}
+
+TEST_F(FollowTheOutput, EachOutputIsBackAtItsOwnLevelAfterTheStop) {
+    // The first output's own level is 0.30, the host's 8000, the second output's own 0.60.
+    struct Case {
+        const char* name;
+        bool unplug; // else the default moves with the first output still there
+        bool save;
+        // After the first key on the second output: the remembered levels.
+        int volumeAfterMove, prevAfterMove;
+        // After the stop: the two outputs and the remembered levels.
+        float first, second;
+        int volumeAfterStop, prevAfterStop;
+        std::vector<std::string> log;
+    };
+    const float secondStepped = StepUp(0.6f);
+    const int secondSteppedLevel = LevelOf(secondStepped);
+    const Case cases[] = {
+        {"move, remember on",
+         false,
+         true,
+         8000,
+         6000,
+         0.3f,
+         0.6f,
+         secondSteppedLevel,
+         6000,
+         {"Volume Saved: 3000", "Volume Restored: 8000", "Exit Volume Saved: 8000",
+          "Exit Volume Restored: 3000", "Volume Saved: 6000",
+          "Exit Volume Saved: " + std::to_string(secondSteppedLevel),
+          "Exit Volume Restored: 6000"}},
+        // The unplugged output can be neither read nor set: the host's level is the last one
+        // the plug-in set on it, and nothing is put back there.
+        {"unplug, remember on",
+         true,
+         true,
+         8000,
+         6000,
+         0.8f,
+         0.6f,
+         secondSteppedLevel,
+         6000,
+         {"Volume Saved: 3000", "Volume Restored: 8000", "Exit Volume Saved: 8000",
+          "Volume Saved: 6000", "Exit Volume Saved: " + std::to_string(secondSteppedLevel),
+          "Exit Volume Restored: 6000"}},
+        {"move, remember off", false, false, 8000, -2, 0.3f, secondStepped, 8000, -2, {}},
+        {"unplug, remember off", true, false, 8000, -2, 0.3f, secondStepped, 8000, -2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.plugin.reload();
+        ForgetRememberedLevels();
+        s.host.logLines.clear();
+        s.audio() = VirtualAudioState();
+        startWith(0.3f, 0.6f, c.save, 8000);
+        c.unplug ? s.device.unplugFirst() : s.device.moveDefault(1);
+        s.key(KEY_UP);
+        EXPECT_EQ(c.volumeAfterMove, Remembered("Volume"));
+        EXPECT_EQ(c.prevAfterMove, Remembered("PrevVolume")); // the output held now's
+        EXPECT_EQ(secondStepped, s.audio().secondLevel) << "the key went to the new output";
+        s.stop();
+        EXPECT_EQ(c.first, s.audio().level);
+        EXPECT_EQ(c.second, s.audio().secondLevel);
+        EXPECT_EQ(c.volumeAfterStop, Remembered("Volume"));
+        EXPECT_EQ(c.prevAfterStop, Remembered("PrevVolume"));
+        EXPECT_EQ(c.log, log());
+        EXPECT_EQ(0, s.audio().references);
+        EXPECT_EQ(0, s.audio().registrations);
+    }
+}
+
+TEST_F(FollowTheOutput, TheOutputMutedBeforeAMoveIsLeftWithTheSoundOn) {
+    startWith(0.5f, 0.3f, false);
+    s.key(KEY_MUTE);
+    EXPECT_TRUE(s.audio().mute);
+    s.device.moveDefault(1);
+    s.key(KEY_UP);
+    EXPECT_FALSE(s.audio().mute);
+    EXPECT_FALSE(s.audio().secondMute);
+    // The sound is on after a move: the next mute key mutes the new output.
+    s.key(KEY_MUTE);
+    EXPECT_TRUE(s.audio().secondMute);
+    EXPECT_FALSE(s.audio().mute);
+}
+
+TEST_F(FollowTheOutput, ADefaultThatMovesAwayAndBackBeforeAKeyIsNoMove) {
+    startWith(0.5f, 0.3f, true);
+    s.host.logLines.clear();
+    s.device.moveDefault(1);
+    s.device.moveDefault(0);
+    s.device.notifyDefault(); // told twice over
+    s.key(KEY_UP);
+    EXPECT_EQ(StepUp(0.5f), s.audio().level);
+    EXPECT_EQ(0.3f, s.audio().secondLevel);
+    EXPECT_EQ(1u, activations());
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(FollowTheOutput, WithoutNotificationsTheOutputIsHeldAndAGoneOneStillReplaced) {
+    s.audio().failRegister = true;
+    startWith(0.5f, 0.3f, true);
+    EXPECT_EQ(0, s.audio().registrations);
+    s.device.moveDefault(1);
+    s.key(KEY_UP);
+    EXPECT_EQ(StepUp(0.5f), s.audio().level); // held as before
+    EXPECT_EQ(0.3f, s.audio().secondLevel);
+    s.device.unplugFirst();
+    s.key(KEY_UP);
+    EXPECT_EQ(StepUp(0.3f), s.audio().secondLevel);
+    EXPECT_EQ(
+        (std::vector<std::string>{"Volume Saved: 5000",
+                                  "Exit Volume Saved: " + std::to_string(LevelOf(StepUp(0.5f))),
+                                  "Volume Saved: 3000"}),
+        log());
+    s.stop();
+    EXPECT_EQ(0.3f, s.audio().secondLevel);
+    EXPECT_EQ(0, s.audio().references);
+}
+
+TEST_F(FollowTheOutput, ANewDefaultThatCannotBeOpened) {
+    startWith(0.5f, 0.3f, false);
+    s.audio().failActivateSecond = true;
+    // The first output still works: it stays held.
+    s.device.moveDefault(1);
+    s.key(KEY_UP);
+    EXPECT_EQ(StepUp(0.5f), s.audio().level);
+    EXPECT_EQ(0.3f, s.audio().secondLevel);
+    // It is gone: the keys do nothing until the new default can be opened.
+    s.device.unplugFirst();
+    EXPECT_EQ(1, s.key(KEY_MAX));
+    EXPECT_EQ(0.3f, s.audio().secondLevel);
+    s.audio().failActivateSecond = false;
+    s.key(KEY_MAX);
+    EXPECT_EQ(1.0f, s.audio().secondLevel);
+    s.stop();
+    EXPECT_EQ(0, s.audio().references);
+    EXPECT_EQ(0, s.audio().registrations);
+}
+
+TEST_F(FollowTheOutput, MovesToldWhileTheHostStartsAndStopsOnAnotherThread) {
+    s.configure(true, true);
+    s.audio().record = false;
+    s.device.startNotifying();
+    for (int i = 0; i < 300; ++i) {
+        s.device.moveDefault(i % 2);
+        s.start();
+        s.key(KEY_UP);
+        s.stop();
+    }
+    long told = s.device.stopNotifying();
+    std::printf("%ld notifications met 300 starts and stops\n", told);
+    EXPECT_GT(told, 0);
+    EXPECT_EQ(0, s.audio().references);
+    EXPECT_EQ(0, s.audio().registrations);
+}
+
+TEST_F(FollowTheOutput, AnUnloadWithoutAStopEndsTheRegistration) {
+    startWith(0.5f, 0.3f, false);
+    s.device.moveDefault(1); // a move still waiting for a key
+    EXPECT_EQ(1, s.audio().registrations);
+    s.plugin.unload();
+    EXPECT_EQ(0, s.audio().registrations);
+    EXPECT_EQ(0, s.audio().references);
+    s.device.moveDefault(0); // nobody is told, nothing runs
+    EXPECT_EQ(0.5f, s.audio().level);
+    EXPECT_EQ(0.3f, s.audio().secondLevel);
+}
+
+} // namespace
