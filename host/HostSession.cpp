@@ -98,8 +98,9 @@ std::vector<std::string> SplitCommands(const std::string& script) {
     return commands;
 }
 
-HostSession::HostSession(const std::string& defaultPlugin, const std::string& settingsPath)
-    : m_defaultPlugin(defaultPlugin), m_store(settingsPath) {}
+HostSession::HostSession(const std::string& defaultPlugin, const std::string& settingsPath,
+                         VirtualOutputs* outputs)
+    : m_defaultPlugin(defaultPlugin), m_store(settingsPath), m_outputs(outputs) {}
 
 std::string HostSession::help() {
     return "commands:\n"
@@ -115,7 +116,12 @@ std::string HostSession::help() {
            "  save               store the settings, if they changed\n"
            "  start              start the plug-in (opens the output device)\n"
            "  key up|down|max|min|mute|NAME|CODE   report a key press\n"
-           "  volume             the master level and mute state\n"
+           "  volume             the master level and mute state of the default output\n"
+           "  outputs            both outputs of the virtual device (--audio virtual)\n"
+           "  move [1|2]         make the other output, or the one given, the default\n"
+           "                     (--audio virtual)\n"
+           "  unplug             unplug output 1; output 2 becomes the default\n"
+           "                     (--audio virtual)\n"
            "  listen [STOPKEY] [SECONDS]   report real key presses until STOPKEY (Escape)\n"
            "  stop               stop the plug-in\n"
            "  unload             unload the plug-in\n"
@@ -157,6 +163,12 @@ bool HostSession::execute(const std::string& line) {
         Say(DescribeMasterVolume());
         return true;
     }
+    if (Same(command, "outputs"))
+        return outputs();
+    if (Same(command, "move"))
+        return move(args);
+    if (Same(command, "unplug"))
+        return unplug();
     if (Same(command, "unload"))
         return unload();
     if (Same(command, "help")) {
@@ -364,5 +376,47 @@ bool HostSession::unload() {
         return false;
     m_plugin.unload();
     Say("unloaded");
+    return true;
+}
+
+bool HostSession::requireVirtual(const char* command) {
+    if (m_outputs)
+        return true;
+    Fail(std::string(command) + ": only the virtual output device has outputs to move or "
+                                "unplug (use --audio virtual)");
+    return false;
+}
+
+bool HostSession::outputs() {
+    if (!requireVirtual("outputs"))
+        return false;
+    Say(m_outputs->describe());
+    return true;
+}
+
+bool HostSession::move(const std::vector<std::string>& args) {
+    if (!requireVirtual("move"))
+        return false;
+    int output = m_outputs->defaultOutput() == 1 ? 2 : 1;
+    if (!args.empty() && (!ParseNumber(args[0], output) || (output != 1 && output != 2))) {
+        Fail("move: the outputs are 1 and 2");
+        return false;
+    }
+    if (!m_outputs->moveDefault(output)) {
+        Fail("move: output " + std::to_string(output) + " is unplugged");
+        return false;
+    }
+    Say("the default output is now output " + std::to_string(output));
+    return true;
+}
+
+bool HostSession::unplug() {
+    if (!requireVirtual("unplug"))
+        return false;
+    if (!m_outputs->unplugFirst()) {
+        Fail("unplug: output 1 is unplugged already");
+        return false;
+    }
+    Say("output 1 unplugged; the default output is now output 2");
     return true;
 }

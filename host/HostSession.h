@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "HostStore.h"
+#include "VirtualOutputs.h"
 #include "support/PluginModule.h"
 
 class HostSession {
   public:
-    HostSession(const std::string& defaultPlugin, const std::string& settingsPath);
+    // `outputs`: the virtual audio device the session plays on, or null for the system's.
+    HostSession(const std::string& defaultPlugin, const std::string& settingsPath,
+                VirtualOutputs* outputs);
 
     // Runs one command line; prints what it did. False when the command failed.
     bool execute(const std::string& line);
@@ -30,11 +33,16 @@ class HostSession {
     bool listen(const std::vector<std::string>& args);
     bool unload();
     bool settings();
+    bool outputs();
+    bool move(const std::vector<std::string>& args);
+    bool unplug();
+    bool requireVirtual(const char* command);
     bool requireLoaded(const char* command);
 
     std::string m_defaultPlugin;
     HostStore m_store;
     PluginModule m_plugin;
+    VirtualOutputs* m_outputs;
 };
 
 // Splits a script into command lines: by newlines and ';', without '#' comments.

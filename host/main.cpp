@@ -13,7 +13,7 @@
 #include "support/ComApartment.h"
 #include "support/ProgramFolder.h"
 #include "HostSession.h"
-#include "virtual_audio/VirtualAudioDevice.h"
+#include "VirtualOutputs.h"
 
 namespace {
 
@@ -21,9 +21,9 @@ const char kUsage[] =
     "usage: velkora-host [options] [-c \"CMD; CMD; ...\" | --script FILE]\n"
     "  --plugin PATH        the plug-in to load (default: Velkora.kpl beside this program)\n"
     "  --settings PATH      the host's settings file (default: velkora-host.ini beside it)\n"
-    "  --audio system|virtual   the machine's output device, or a virtual one that keeps\n"
-    "                       its level in --audio-state (default: system on Windows,\n"
-    "                       virtual under Wine)\n"
+    "  --audio system|virtual   the machine's output device, or a virtual device of two\n"
+    "                       outputs that keeps their levels in --audio-state (default:\n"
+    "                       system on Windows, virtual under Wine)\n"
     "  --audio-state PATH   (default: velkora-virtual-audio.ini beside this program)\n"
     "Without -c or --script, commands are read from standard input.\n";
 
@@ -32,33 +32,6 @@ bool RunningUnderWine() {
     HMODULE ntdll = GetModuleHandleA("ntdll.dll");
     return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
-
-// The virtual output device, its level kept in a small file between runs.
-class VirtualAudio {
-  public:
-    explicit VirtualAudio(const std::string& statePath) : m_path(statePath) {
-        VirtualAudioState& state = m_device.state();
-        int level =
-            static_cast<int>(GetPrivateProfileIntA("Device", "Level", 5000, m_path.c_str()));
-        if (level < 0 || level > 10000)
-            level = 5000;
-        state.level = static_cast<float>(level) / 10000.0f;
-        state.mute = GetPrivateProfileIntA("Device", "Muted", 0, m_path.c_str()) ? TRUE : FALSE;
-    }
-    ~VirtualAudio() {
-        VirtualAudioState& state = m_device.state();
-        char text[16];
-        volatile float product = state.level * 10000.0f + 0.5f;
-        std::snprintf(text, sizeof text, "%d", static_cast<int>(product));
-        WritePrivateProfileStringA("Device", "Level", text, m_path.c_str());
-        WritePrivateProfileStringA("Device", "Muted", state.mute ? "1" : "0", m_path.c_str());
-    }
-    bool ok() const { return m_device.registered(); }
-
-  private:
-    std::string m_path;
-    VirtualAudioDevice m_device;
-};
 
 struct Options {
     std::string plugin;
@@ -138,14 +111,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velkora-host: cannot initialise COM\n");
         return 1;
     }
-    std::unique_ptr<VirtualAudio> virtualAudio;
+    std::unique_ptr<VirtualOutputs> virtualAudio;
     if (options.audio == "virtual") {
-        virtualAudio = std::make_unique<VirtualAudio>(options.audioState);
+        virtualAudio = std::make_unique<VirtualOutputs>(options.audioState);
         if (!virtualAudio->ok()) {
             std::fprintf(stderr, "velkora-host: cannot register the virtual audio device\n");
             return 1;
         }
-        std::printf("audio: the virtual output device (level kept in %s)\n",
+        std::printf("audio: the virtual output device, two outputs (levels kept in %s)\n",
                     options.audioState.c_str());
     } else {
         std::printf("audio: the system's default output device\n");
@@ -153,7 +126,7 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        HostSession session(options.plugin, options.settings);
+        HostSession session(options.plugin, options.settings, virtualAudio.get());
         if (options.haveCommands || !options.script.empty()) {
             std::string text = options.commands;
             if (!options.script.empty()) {

@@ -197,6 +197,45 @@ TEST(Host, TheStoreKeepsSettingsAndTheDeviceItsLevelAcrossRuns) {
     EXPECT_NE(std::string::npos, second.output.find("] [Velkora Plugin] Volume Saved: 5000"));
 }
 
+TEST(Host, TheVirtualDevicesDefaultMovesAndItsFirstOutputUnplugs) {
+    TempFiles files;
+    HostRun run = RunHost(std::string("-c \"") + kSetup +
+                              "; set Save on; outputs; start; key max; move; key down; outputs; "
+                              "move 1; unplug; key min; stop; outputs\"",
+                          files);
+    EXPECT_EQ(0u, run.code) << run.output;
+    ExpectLines(run.output,
+                {"output 1 (default): 50% (level 5000), sound on",
+                 "output 2: 70% (level 7000), sound on", "the default output is now output 2",
+                 // The key follows the move: output 1 back at its own level, output 2 stepped.
+                 "[Velkora Plugin] Exit Volume Restored: 5000",
+                 "[Velkora Plugin] Volume Saved: 7000",
+                 "key F10: hot key; master volume: 68% (level 6800)", "output 1: 50% (level 5000)",
+                 "output 2 (default): 68% (level 6800)", "the default output is now output 1",
+                 "output 1 unplugged; the default output is now output 2",
+                 "key F12: hot key; master volume: 0% (level 0)", "stopped",
+                 "output 1 (unplugged): 50% (level 5000)", "output 2 (default): 70% (level 7000)"});
+    // The levels of both outputs are kept for the next run.
+    EXPECT_EQ(5000u, GetPrivateProfileIntA("Device", "Level", 0, files.audio.c_str()));
+    EXPECT_EQ(7000u, GetPrivateProfileIntA("Second", "Level", 0, files.audio.c_str()));
+
+    struct Case {
+        std::string arguments;
+        std::string message;
+    } const failures[] = {
+        {"--audio system -c \"move\"", "error: move: only the virtual output device"},
+        {"--audio system -c \"unplug\"", "error: unplug: only the virtual output device"},
+        {"-c \"move 3\"", "error: move: the outputs are 1 and 2"},
+        {"-c \"unplug; move 1\"", "error: move: output 1 is unplugged"},
+        {"-c \"unplug; unplug\"", "error: unplug: output 1 is unplugged already"},
+    };
+    for (const Case& c : failures) {
+        HostRun failed = RunHost(c.arguments, files);
+        EXPECT_EQ(1u, failed.code) << c.arguments << "\n" << failed.output;
+        EXPECT_NE(std::string::npos, failed.output.find(c.message)) << failed.output;
+    }
+}
+
 TEST(Host, SavesOnlyWhatChanged) {
     TempFiles files;
     HostRun run = RunHost("-c \"load; enable on; changed; save\"", files);
