@@ -29,20 +29,30 @@ CCoreAudioBackend* CCoreAudioBackend::Open(COutputChangeSignal& signal) {
 
 void CCoreAudioBackend::CompleteOutputChange() {
     m_endpoint.CompleteChange();
-    m_nLastLevel = VOLUME_LEVEL_UNKNOWN;
+    m_lastScalar = -1.0f;
 }
 
-int CCoreAudioBackend::GetVolume() {
-    float scalar = 0.0f;
-    if (FAILED(m_endpoint.GetScalar(&scalar)))
-        return VOLUME_LEVEL_UNKNOWN;
-    m_nLastLevel = LevelOf(scalar);
-    return m_nLastLevel;
+int CCoreAudioBackend::LastLevelSeen() {
+    return m_lastScalar < 0.0f ? VOLUME_LEVEL_UNKNOWN : LevelOf(m_lastScalar);
+}
+
+HRESULT CCoreAudioBackend::GetScalar(float* pScalar) {
+    HRESULT hr = m_endpoint.GetScalar(pScalar);
+    if (SUCCEEDED(hr))
+        m_lastScalar = *pScalar;
+    return hr;
 }
 
 void CCoreAudioBackend::SetScalar(float scalar) {
     if (SUCCEEDED(m_endpoint.SetScalar(scalar)))
-        m_nLastLevel = LevelOf(scalar);
+        m_lastScalar = scalar;
+}
+
+int CCoreAudioBackend::GetVolume() {
+    float scalar = 0.0f;
+    if (FAILED(GetScalar(&scalar)))
+        return VOLUME_LEVEL_UNKNOWN;
+    return LevelOf(scalar);
 }
 
 void CCoreAudioBackend::SetVolume(int nLevel) {
@@ -61,16 +71,14 @@ void CCoreAudioBackend::ChangeVolume(int nAction) {
         SetScalar(1.0f);
         break;
     case VOLUME_STEP_UP:
-        if (FAILED(m_endpoint.GetScalar(&scalar)))
+        if (FAILED(GetScalar(&scalar)))
             return;
-        m_nLastLevel = LevelOf(scalar);
         scalar = Rounded<float>(scalar + kScalarStep);
         SetScalar(scalar > 1.0f ? 1.0f : scalar);
         break;
     case VOLUME_STEP_DOWN:
-        if (FAILED(m_endpoint.GetScalar(&scalar)))
+        if (FAILED(GetScalar(&scalar)))
             return;
-        m_nLastLevel = LevelOf(scalar);
         scalar = Rounded<float>(scalar - kScalarStep);
         SetScalar(scalar < 0.0f ? 0.0f : scalar);
         break;

@@ -18,18 +18,18 @@ class CCoreAudioBackend final : public IVolumeBackend {
     void ChangeVolume(int nAction) override;
     void SetAudioOn(BOOL bOn) override;
 
-    bool OutputChangeDue() override { return m_endpoint.ChangeDue(); }
     bool PrepareOutputChange() override { return m_endpoint.PrepareChange(); }
     void CompleteOutputChange() override;
     bool IsOutputGone() override { return m_endpoint.IsGone(); }
-    int LastLevelSeen() override { return m_nLastLevel; }
+    int LastLevelSeen() override;
 
   private:
     explicit CCoreAudioBackend(COutputChangeSignal& signal) : m_endpoint(signal) {}
 
-    // Sets the scalar, and keeps the level it stands for when the endpoint took it.
+    // Reads or sets the scalar, and keeps it when the endpoint answered.
+    HRESULT GetScalar(float* pScalar);
     void SetScalar(float scalar);
 
     CDefaultEndpoint m_endpoint;
-    int m_nLastLevel = VOLUME_LEVEL_UNKNOWN; // the last level read or set on the held output
+    float m_lastScalar = -1.0f; // the last scalar read or set on the held output; -1 for none
 };

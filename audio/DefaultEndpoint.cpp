@@ -1,14 +1,8 @@
 #include "DefaultEndpoint.h"
 
-#include <mmdeviceapi.h>
-#include <endpointvolume.h>
-
 #include "CoreAudioEndpoint.h"
 
 namespace {
-
-// AUDCLNT_E_DEVICE_INVALIDATED: the endpoint's device was removed or disabled.
-const HRESULT kDeviceInvalidated = static_cast<HRESULT>(0x88890004);
 
 bool SameDevice(LPCWSTR a, LPCWSTR b) {
     return a != nullptr && b != nullptr && lstrcmpW(a, b) == 0;
@@ -45,27 +39,21 @@ HRESULT CDefaultEndpoint::Open() {
     return S_OK;
 }
 
-HRESULT CDefaultEndpoint::Checked(HRESULT hr) {
-    if (hr == kDeviceInvalidated)
-        m_bGone = true;
-    return hr;
-}
-
-HRESULT CDefaultEndpoint::GetScalar(float* pScalar) {
-    return Checked(m_pEndpointVolume->GetMasterVolumeLevelScalar(pScalar));
-}
-
-HRESULT CDefaultEndpoint::SetScalar(float scalar) {
-    return Checked(m_pEndpointVolume->SetMasterVolumeLevelScalar(scalar, nullptr));
-}
-
-HRESULT CDefaultEndpoint::SetMute(BOOL bMute) {
-    return Checked(m_pEndpointVolume->SetMute(bMute, nullptr));
+void CDefaultEndpoint::MarkGone() {
+    m_bGone = true;
+    m_signal.Raise();
 }
 
 bool CDefaultEndpoint::PrepareChange() {
     // Taken first: news that comes while this runs raises the signal again for a later key.
     m_signal.Take();
+    bool prepared = PrepareNext();
+    if (!prepared && m_bGone)
+        m_signal.Raise();
+    return prepared;
+}
+
+bool CDefaultEndpoint::PrepareNext() {
     if (!m_bGone && !m_id)
         return false;
     ComPtr<IMMDevice> device;

@@ -10,12 +10,11 @@
 #pragma once
 
 #include <windows.h>
+#include <mmdeviceapi.h>
+#include <endpointvolume.h>
 
 #include "../framework/ScopedWin.h"
 #include "OutputChangeSignal.h"
-
-struct IAudioEndpointVolume;
-struct IMMDeviceEnumerator;
 
 class CDefaultEndpoint {
   public:
@@ -31,22 +30,35 @@ class CDefaultEndpoint {
     HRESULT Open();
 
     // Calls on the held output. A device that is gone (unplugged, disabled) answers
-    // AUDCLNT_E_DEVICE_INVALIDATED, and the output is marked gone until it is replaced.
-    HRESULT GetScalar(float* pScalar);
-    HRESULT SetScalar(float scalar);
-    HRESULT SetMute(BOOL bMute);
+    // AUDCLNT_E_DEVICE_INVALIDATED: the output is marked gone until it is replaced, and the
+    // signal raised, so that the next key replaces it.
+    HRESULT GetScalar(float* pScalar) {
+        return Checked(m_pEndpointVolume->GetMasterVolumeLevelScalar(pScalar));
+    }
+    HRESULT SetScalar(float scalar) {
+        return Checked(m_pEndpointVolume->SetMasterVolumeLevelScalar(scalar, nullptr));
+    }
+    HRESULT SetMute(BOOL bMute) { return Checked(m_pEndpointVolume->SetMute(bMute, nullptr)); }
 
     bool IsGone() const { return m_bGone; }
-    // True when the held output may have to give way; costs no platform call.
-    bool ChangeDue() const { return m_bGone || m_signal.IsRaised(); }
     // Opens the default that is to replace the held output: false when there is none (the
-    // default is the held device after all, or cannot be opened). Nothing held changes.
+    // default is the held device after all, or cannot be opened). Nothing held changes; a
+    // gone output raises the signal again, for the next key to try once more.
     bool PrepareChange();
     // The output opened by PrepareChange takes the held one's place.
     void CompleteChange();
 
   private:
-    HRESULT Checked(HRESULT hr);
+    HRESULT Checked(HRESULT hr) {
+        if (hr == kDeviceInvalidated)
+            MarkGone();
+        return hr;
+    }
+    void MarkGone();
+    bool PrepareNext();
+
+    // AUDCLNT_E_DEVICE_INVALIDATED: the endpoint's device was removed or disabled.
+    static constexpr HRESULT kDeviceInvalidated = static_cast<HRESULT>(0x88890004);
 
     COutputChangeSignal& m_signal;
     ComPtr<IMMDeviceEnumerator> m_pEnumerator;

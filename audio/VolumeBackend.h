@@ -36,10 +36,9 @@ class IVolumeBackend : public ProcessHeapObject {
     virtual void LetGoAtUnload() {}
 
     // A back-end that follows the system's default output (Core Audio) replaces the output it
-    // holds when the default moves or the held device is gone. The mixer keeps its device.
+    // holds when the default moves or the held device is gone; it raises the signal it was made
+    // with when either happens. The mixer keeps its device.
     //
-    // True when the held output may have to give way; costs no platform call.
-    virtual bool OutputChangeDue() { return false; }
     // Opens the output that is to take the held one's place; false when there is none.
     virtual bool PrepareOutputChange() { return false; }
     // The prepared output takes the held one's place.

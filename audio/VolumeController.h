@@ -43,9 +43,10 @@ class CVolumeController {
     void SetAudioOn(BOOL bOn);
     BOOL IsAudioOn() const { return m_bAudioOn; }
 
-    // The held output giving way to another (see IVolumeBackend): a change is due, the new
-    // output opened, and put in the old one's place.
-    bool OutputChangeDue() const { return m_pBackend && m_pBackend->OutputChangeDue(); }
+    // The held output giving way to another (see IVolumeBackend): a change is due (the system
+    // told of one, or a call found the device gone; no platform call), the new output opened,
+    // and put in the old one's place.
+    bool OutputChangeDue() const { return m_signal.IsRaised() && m_pBackend; }
     bool PrepareOutputChange() { return m_pBackend && m_pBackend->PrepareOutputChange(); }
     void CompleteOutputChange();
     bool IsOutputGone() const { return m_pBackend && m_pBackend->IsOutputGone(); }

@@ -5,6 +5,7 @@
 #include <mmdeviceapi.h>
 #include <endpointvolume.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "BenchSupport.h"
@@ -23,9 +24,43 @@ void Row(const char* what, double mine, double baseline, const char* unit, doubl
                 (mine - baseline) * scale, unit, goal);
 }
 
+// The hot key of this build against another build of the plug-in (an earlier commit's, say),
+// both loaded in this process and measured in turn, several times over.
+int CompareHotKey(PluginModule& plugin, const std::string& otherPath) {
+    PluginModule other(otherPath);
+    if (!other.handler()) {
+        std::printf("cannot load %s\n", otherPath.c_str());
+        return 1;
+    }
+    BenchSettings::save = 0;
+    ConfigureForBench(plugin);
+    ConfigureForBench(other);
+    plugin.send(PLUGIN_MSG_START, 0, 0);
+    other.send(PLUGIN_MSG_START, 0, 0);
+    const int keys = 1000000;
+    auto keysOn = [&](const PluginModule& module) {
+        PluginMsgHandler send = module.handler();
+        return BestOf(kRuns, [&] {
+            for (int i = 0; i < keys; ++i)
+                send(PLUGIN_MSG_HOTKEY, (i & 1) ? 0x71 : 0x70, 0);
+        });
+    };
+    double mine = 1e30, theirs = 1e30;
+    for (int round = 0; round < 3; ++round) {
+        mine = std::min(mine, keysOn(plugin));
+        theirs = std::min(theirs, keysOn(other));
+    }
+    plugin.send(PLUGIN_MSG_STOP, 0, 0);
+    other.send(PLUGIN_MSG_STOP, 0, 0);
+    Row("hot key, this build vs the other", mine / keys, theirs / keys, "ns", 1e9, "report");
+    return 0;
+}
+
 } // namespace
 
-int main() {
+// velkora_bench [OTHER.kpl]: with another build of the plug-in, only the hot key of the two side
+// by side.
+int main(int argc, char** argv) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     VirtualAudioDevice device;
     device.state().record = false;
@@ -45,6 +80,8 @@ int main() {
             std::printf("cannot load %s\n", pluginPath.c_str());
             return 1;
         }
+        if (argc > 1)
+            return CompareHotKey(plugin, argv[1]);
         // 1. A hot key on the Core Audio back-end against the scalar read and set done directly.
         const int keys = 1000000;
         BenchSettings::save = 0;
@@ -103,6 +140,38 @@ int main() {
         Row("start + stop (9, 4), remember off, per cycle", startStop / cycles,
             openRelease / cycles, "us", 1e6, "<= 1.10x");
 
+        // 2b. A hot key right after the default output moved: the key carries the move out
+        // (the old output left as a stop leaves it, the new one opened) before its action. The
+        // notification itself, delivered by the device's own thread, is not timed.
+        const int moves = 2000;
+        auto keyAfterMoves = [&](int count) {
+            double keyTime = 0.0;
+            for (int i = 0; i < count; ++i) {
+                device.moveDefault((i + 1) & 1);
+                double start = Seconds();
+                send(PLUGIN_MSG_HOTKEY, 0x70, 0);
+                keyTime += Seconds() - start;
+            }
+            return keyTime;
+        };
+        send(PLUGIN_MSG_START, 0, 0);
+        double afterMove = 1e30;
+        for (int run = 0; run < kRuns; ++run)
+            afterMove = std::min(afterMove, keyAfterMoves(moves));
+        // An ordinary key, for the check below: no call beyond the level's read and set.
+        device.moveDefault(0);
+        send(PLUGIN_MSG_HOTKEY, 0x70, 0);
+        device.state().record = true;
+        device.state().calls.clear();
+        send(PLUGIN_MSG_HOTKEY, 0x70, 0);
+        bool onlyLevelCalls = device.state().calls.size() == 2 &&
+                              device.count("GetMasterVolumeLevelScalar") == 1 &&
+                              device.count("SetMasterVolumeLevelScalar") == 1;
+        device.state().record = false;
+        send(PLUGIN_MSG_STOP, 0, 0);
+        Row("hot key after a move, remember off, per key", afterMove / moves, startStop / cycles,
+            "us", 1e6, "report");
+
         BenchSettings::save = 1;
         ConfigureForBench(plugin);
         const int rememberCycles = 2000;
@@ -114,6 +183,13 @@ int main() {
         });
         Row("start + stop, remember on, per cycle", withMemory / rememberCycles,
             openRelease / cycles, "us", 1e6, "report");
+        send(PLUGIN_MSG_START, 0, 0);
+        double afterMoveRemembering = 1e30;
+        for (int run = 0; run < 3; ++run)
+            afterMoveRemembering = std::min(afterMoveRemembering, keyAfterMoves(rememberCycles));
+        send(PLUGIN_MSG_STOP, 0, 0);
+        Row("hot key after a move, remember on, per key", afterMoveRemembering / rememberCycles,
+            withMemory / rememberCycles, "us", 1e6, "report");
         double registryShare = 1.0 - (startStop / cycles) / (withMemory / rememberCycles);
         std::printf("| %-44s | %12.1f%% of a cycle with remember on%43s|\n", "registry's share",
                     registryShare * 100.0, "");
@@ -136,6 +212,8 @@ int main() {
             1e9, "<= 1.5x");
         std::printf("\nno COM object created on the hot key path: %s\n",
                     nothingCreated ? "yes" : "NO");
+        std::printf("an ordinary key after a move calls the endpoint's read and set only: %s\n",
+                    onlyLevelCalls ? "yes" : "NO");
     }
 
     // 4. Load and unload against an empty module.

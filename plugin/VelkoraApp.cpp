@@ -126,7 +126,7 @@ int CVelkoraApp::OnHotKey(DWORD dwKeyCode) {
     RunKeyAction(nAction);
     // A device gone that no notification told of shows in the action itself, which then goes
     // to the output that takes the gone one's place.
-    if (m_volume.IsOutputGone() && FollowOutput())
+    if (m_volume.OutputChangeDue() && m_volume.IsOutputGone() && FollowOutput())
         RunKeyAction(nAction);
     return 1;
 }
