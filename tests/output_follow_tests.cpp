@@ -140,6 +140,45 @@ TEST_F(FollowTheOutput, EachOutputIsBackAtItsOwnLevelAfterTheStop) {
     }
 }
 
+TEST_F(FollowTheOutput, TheStopActsOnTheHeldOutputAloneWhenNoKeyCameSinceAChange) {
+    struct Case {
+        const char* name;
+        bool unplug;
+        float first; // after the stop
+        std::vector<std::string> log;
+    } const cases[] = {
+        {"moved",
+         false,
+         0.3f,
+         {"Volume Saved: 3000", "Volume Restored: 8000", "Exit Volume Saved: 8000",
+          "Exit Volume Restored: 3000"}},
+        // Gone: the host's level is the last one set there, and nothing is put back.
+        {"unplugged",
+         true,
+         0.8f,
+         {"Volume Saved: 3000", "Volume Restored: 8000", "Exit Volume Saved: 8000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.plugin.reload();
+        ForgetRememberedLevels();
+        s.host.logLines.clear();
+        s.audio() = VirtualAudioState();
+        startWith(0.3f, 0.6f, true, 8000);
+        s.key(KEY_MUTE);
+        c.unplug ? s.device.unplugFirst() : s.device.moveDefault(1);
+        s.stop();
+        EXPECT_EQ(c.first, s.audio().level);
+        EXPECT_EQ(c.unplug, s.audio().mute != FALSE) << "the sound back on where it can be";
+        EXPECT_EQ(0.6f, s.audio().secondLevel); // the new default was never touched
+        EXPECT_FALSE(s.audio().secondMute);
+        EXPECT_EQ(1u, activations());
+        EXPECT_EQ(c.log, log());
+        EXPECT_EQ(3000, Remembered("PrevVolume"));
+        EXPECT_EQ(0, s.audio().references);
+    }
+}
+
 TEST_F(FollowTheOutput, TheOutputMutedBeforeAMoveIsLeftWithTheSoundOn) {
     startWith(0.5f, 0.3f, false);
     s.key(KEY_MUTE);
