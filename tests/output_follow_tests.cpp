@@ -47,6 +47,13 @@ class FollowTheOutput : public SessionTest {
         s.configure(true, save);
         s.start();
     }
+    // A case of a table: a fresh load, no remembered levels, no log, both outputs as new.
+    void freshRun() {
+        s.plugin.reload();
+        ForgetRememberedLevels();
+        s.host.logLines.clear();
+        s.audio() = VirtualAudioState();
+    }
     const std::vector<std::string>& log() const { return s.host.logLines; }
     size_t activations() const { return s.device.count("Activate"); }
 };
@@ -119,10 +126,7 @@ TEST_F(FollowTheOutput, EachOutputIsBackAtItsOwnLevelAfterTheStop) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s.plugin.reload();
-        ForgetRememberedLevels();
-        s.host.logLines.clear();
-        s.audio() = VirtualAudioState();
+        freshRun();
         startWith(0.3f, 0.6f, c.save, 8000);
         c.unplug ? s.device.unplugFirst() : s.device.moveDefault(1);
         s.key(KEY_UP);
@@ -160,10 +164,7 @@ TEST_F(FollowTheOutput, TheStopActsOnTheHeldOutputAloneWhenNoKeyCameSinceAChange
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s.plugin.reload();
-        ForgetRememberedLevels();
-        s.host.logLines.clear();
-        s.audio() = VirtualAudioState();
+        freshRun();
         startWith(0.3f, 0.6f, true, 8000);
         s.key(KEY_MUTE);
         c.unplug ? s.device.unplugFirst() : s.device.moveDefault(1);
