@@ -24,5 +24,5 @@ HRESULT ActivateEndpointVolume(IMMDevice* device, ComPtr<IAudioEndpointVolume>& 
 HRESULT OpenDefaultEndpoint(IMMDeviceEnumerator* enumerator, ComPtr<IAudioEndpointVolume>& endpoint,
                             UniqueCoTaskString* id);
 
-// The two in one: the default endpoint's volume interface, the enumerator let go.
+// The default endpoint's volume interface through an enumerator of its own, let go after.
 HRESULT OpenDefaultEndpointVolume(ComPtr<IAudioEndpointVolume>& endpoint);
