@@ -92,7 +92,12 @@ void CVelkoraApp::Stop() {
     // A stop undoes what is open, whatever the enable switch says by now (it may have been
     // switched off mid-run); with nothing open there is nothing to undo. A stop sent from inside
     // this one (a host that answers a log line with a stop) finds the work under way: the
-    // running stop completes once.
+    // running stop completes once. One sent while a key moves to another output waits for the
+    // move to complete, so that both outputs are left at their own levels.
+    if (m_bFollowing) {
+        m_bStopAfterMove = true;
+        return;
+    }
     if (m_bStopping || !m_volume.IsOpen())
         return;
     m_bStopping = true;
@@ -149,5 +154,9 @@ bool CVelkoraApp::FollowOutput() {
     m_volume.CompleteOutputChange();
     m_memory.TakeUpOutput(m_volume, m_settings.m_bSave);
     m_bFollowing = false;
+    if (m_bStopAfterMove) {
+        m_bStopAfterMove = false;
+        Stop();
+    }
     return true;
 }

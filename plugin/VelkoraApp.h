@@ -67,6 +67,7 @@ class CVelkoraApp : public CWinApp {
     CVelkoraDlg* m_pOpenDialog = nullptr; // while a configure message runs its dialog
     bool m_bStopping = false;             // while a stop message does its work
     bool m_bFollowing = false;            // while the held output gives way to another
+    bool m_bStopAfterMove = false;        // a stop came from the host's callback during a move
 };
 
 extern CVelkoraApp theApp;

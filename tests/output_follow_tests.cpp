@@ -180,6 +180,29 @@ TEST_F(FollowTheOutput, TheStopActsOnTheHeldOutputAloneWhenNoKeyCameSinceAChange
     }
 }
 
+TEST_F(FollowTheOutput, AStopSentFromTheCallbackDuringAMoveWaitsForTheMove) {
+    // A host that answers the move's first log line with a stop, on the same thread.
+    startWith(0.3f, 0.6f, true, 8000);
+    int innerStop = -1;
+    s.host.onRequest = [&](const RecordedRequest& r) {
+        if (r.line == "Exit Volume Saved: 8000")
+            innerStop = s.plugin.send(MSG_STOP);
+    };
+    s.device.moveDefault(1);
+    EXPECT_EQ(1, s.key(KEY_UP));
+    s.host.onRequest = nullptr;
+    EXPECT_EQ(0, innerStop);
+    EXPECT_EQ(0.3f, s.audio().level);
+    EXPECT_EQ(0.6f, s.audio().secondLevel); // taken up, stopped, and its own level put back
+    EXPECT_EQ((std::vector<std::string>{"Volume Saved: 3000", "Volume Restored: 8000",
+                                        "Exit Volume Saved: 8000", "Exit Volume Restored: 3000",
+                                        "Volume Saved: 6000", "Exit Volume Saved: 6000",
+                                        "Exit Volume Restored: 6000"}),
+              log());
+    EXPECT_EQ(0, s.audio().references);
+    EXPECT_EQ(0, s.audio().registrations);
+}
+
 TEST_F(FollowTheOutput, TheOutputMutedBeforeAMoveIsLeftWithTheSoundOn) {
     startWith(0.5f, 0.3f, false);
     s.key(KEY_MUTE);
