@@ -10,25 +10,6 @@
 
 namespace {
 
-float StepUp(float v) {
-    volatile float r = v + 0.02f;
-    return r > 1.0f ? 1.0f : r;
-}
-
-int LevelOf(float scalar) {
-    volatile float product = scalar * 10000.0f;
-    return static_cast<int>(product);
-}
-
-void WriteRememberedLevel(const char* name, int level) {
-    HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS,
-              RegCreateKeyExA(HKEY_CURRENT_USER, "software\\Quorvin\\Velkora\\RntSave", 0, nullptr,
-                              0, KEY_WRITE, nullptr, &key, nullptr));
-    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&level), sizeof level);
-    RegCloseKey(key);
-}
-
 // A remembered level, or -2 when there is none.
 int Remembered(const char* name) {
     int level = -2;

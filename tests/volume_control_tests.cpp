@@ -10,16 +10,6 @@
 
 namespace {
 
-// Single-precision step arithmetic as the endpoint sees it.
-float StepUp(float v) {
-    volatile float r = v + 0.02f;
-    return r > 1.0f ? 1.0f : r;
-}
-float StepDown(float v) {
-    volatile float r = v - 0.02f;
-    return r < 0.0f ? 0.0f : r;
-}
-
 class CoreAudioVolume : public SessionTest {
   protected:
     // Starts with the level at `level`, remember option off.

@@ -6,25 +6,6 @@
 
 namespace {
 
-int LevelOf(float scalar) {
-    volatile float product = scalar * 10000.0f;
-    return static_cast<int>(product);
-}
-
-void WriteRemembered(const char* name, DWORD type, const void* data, DWORD size,
-                     const std::string& app = "Velkora") {
-    HKEY key = nullptr;
-    std::string path = "software\\Quorvin\\" + app + "\\RntSave";
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0,
-                                             KEY_WRITE, nullptr, &key, nullptr));
-    RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
-    RegCloseKey(key);
-}
-
-void WriteRememberedLevel(const char* name, int level) {
-    WriteRemembered(name, REG_DWORD, &level, sizeof level);
-}
-
 int Remembered(const char* name) {
     int level = -2;
     DWORD type = 0, size = 0;

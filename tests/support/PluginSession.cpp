@@ -37,3 +37,32 @@ bool ReadRememberedLevel(const std::string& value, int* level, DWORD* type, DWOR
         memcpy(level, data, sizeof(int));
     return true;
 }
+
+void WriteRemembered(const char* name, DWORD type, const void* data, DWORD size,
+                     const std::string& appName) {
+    HKEY key = nullptr;
+    std::string path = "software\\Quorvin\\" + appName + "\\RntSave";
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0,
+                                             KEY_WRITE, nullptr, &key, nullptr));
+    RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
+    RegCloseKey(key);
+}
+
+void WriteRememberedLevel(const char* name, int level, const std::string& appName) {
+    WriteRemembered(name, REG_DWORD, &level, sizeof level, appName);
+}
+
+float StepUp(float scalar) {
+    volatile float r = scalar + 0.02f;
+    return r > 1.0f ? 1.0f : r;
+}
+
+float StepDown(float scalar) {
+    volatile float r = scalar - 0.02f;
+    return r < 0.0f ? 0.0f : r;
+}
+
+int LevelOf(float scalar) {
+    volatile float product = scalar * 10000.0f;
+    return static_cast<int>(product);
+}

@@ -40,6 +40,17 @@ void ForgetRememberedLevels(const std::string& appName = "Velkora");
 bool ReadRememberedLevel(const std::string& value, int* level, DWORD* type = nullptr,
                          DWORD* size = nullptr, const std::string& appName = "Velkora");
 
+// Writes a remembered value into the registry, as a level of the given type and bytes, or as a
+// REG_DWORD level.
+void WriteRemembered(const char* name, DWORD type, const void* data, DWORD size,
+                     const std::string& appName = "Velkora");
+void WriteRememberedLevel(const char* name, int level, const std::string& appName = "Velkora");
+
+// Single-precision step arithmetic as the endpoint sees it, and a scalar read as a level.
+float StepUp(float scalar);
+float StepDown(float scalar);
+int LevelOf(float scalar);
+
 // The path of "<appName>.INI" in the Windows directory.
 std::string IniPath(const std::string& appName = "Velkora");
 
