@@ -18,9 +18,11 @@ class CCoreAudioBackend final : public IVolumeBackend {
     void ChangeVolume(int nAction) override;
     void SetAudioOn(BOOL bOn) override;
 
-    bool PrepareOutputChange() override { return m_endpoint.PrepareChange(); }
+    OutputChange PrepareOutputChange() override { return m_endpoint.PrepareChange(); }
     void CompleteOutputChange() override;
     bool IsOutputGone() override { return m_endpoint.IsGone(); }
+    bool ReopenHeldOutput() override { return m_endpoint.ReopenHeld(); }
+    OutputId HeldOutput() override { return OutputId(m_endpoint.HeldId()); }
     int LastLevelSeen() override;
 
   private:

@@ -44,32 +44,38 @@ void CDefaultEndpoint::MarkGone() {
     m_signal.Raise();
 }
 
-bool CDefaultEndpoint::PrepareChange() {
+OutputChange CDefaultEndpoint::PrepareChange() {
     // Taken first: news that comes while this runs raises the signal again for a later key.
     m_signal.Take();
-    bool prepared = PrepareNext();
-    if (!prepared && m_bGone)
+    OutputChange change = PrepareNext();
+    if (change == OutputChange::None && m_bGone)
         m_signal.Raise();
-    return prepared;
+    return change;
 }
 
-bool CDefaultEndpoint::PrepareNext() {
+OutputChange CDefaultEndpoint::PrepareNext() {
     if (!m_bGone && !m_id)
-        return false;
+        return OutputChange::None;
     ComPtr<IMMDevice> device;
     UniqueCoTaskString id;
     if (FAILED(GetDefaultDevice(m_pEnumerator.Get(), device, &id)))
-        return false;
-    // A default that moved away and back, or news of another device, is no move. A device that
-    // is gone gives way even to itself come back: its old endpoint no longer works.
-    if (!m_bGone && (!id || SameDevice(id.get(), m_id.get())))
-        return false;
+        return OutputChange::None;
+    bool same = SameDevice(id.get(), m_id.get());
+    // A default that moved away and back, or news of another device, is no move.
+    if (!m_bGone && (!id || same))
+        return OutputChange::None;
     ComPtr<IAudioEndpointVolume> endpoint;
     if (FAILED(ActivateEndpointVolume(device.Get(), endpoint)))
-        return false;
+        return OutputChange::None;
+    if (same) {
+        // The held device came back before the keys went elsewhere: its old endpoint no longer
+        // works, but it is the same output.
+        HoldAfresh(endpoint);
+        return OutputChange::HeldBack;
+    }
     m_pNextEndpointVolume = static_cast<ComPtr<IAudioEndpointVolume>&&>(endpoint);
     m_nextId = static_cast<UniqueCoTaskString&&>(id);
-    return true;
+    return OutputChange::Prepared;
 }
 
 void CDefaultEndpoint::CompleteChange() {
@@ -77,5 +83,24 @@ void CDefaultEndpoint::CompleteChange() {
         return;
     m_pEndpointVolume = static_cast<ComPtr<IAudioEndpointVolume>&&>(m_pNextEndpointVolume);
     m_id = static_cast<UniqueCoTaskString&&>(m_nextId);
+    m_bGone = false;
+}
+
+bool CDefaultEndpoint::ReopenHeld() {
+    if (!m_bGone || !m_id)
+        return false;
+    ComPtr<IMMDevice> device;
+    HRESULT hr = m_pEnumerator->GetDevice(m_id.get(), device.ReleaseAndGetAddressOf());
+    if (FAILED(hr) || !device)
+        return false;
+    ComPtr<IAudioEndpointVolume> endpoint;
+    if (FAILED(ActivateEndpointVolume(device.Get(), endpoint)))
+        return false;
+    HoldAfresh(endpoint);
+    return true;
+}
+
+void CDefaultEndpoint::HoldAfresh(ComPtr<IAudioEndpointVolume>& endpoint) {
+    m_pEndpointVolume = static_cast<ComPtr<IAudioEndpointVolume>&&>(endpoint);
     m_bGone = false;
 }

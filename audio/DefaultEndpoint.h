@@ -6,7 +6,8 @@
 // The held output is replaced, on the host's thread at a hot key, when the default has moved to
 // another device or the held device is gone. The replacement comes in two steps, so that the
 // old output can be left as a stop leaves it in between: PrepareChange opens the new default,
-// CompleteChange puts it in the old one's place.
+// CompleteChange puts it in the old one's place. A held device that went and came back (the
+// same identifier) is no replacement: it is opened afresh and held on.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +16,7 @@
 
 #include "../framework/ScopedWin.h"
 #include "OutputChangeSignal.h"
+#include "VolumeBackend.h"
 
 class CDefaultEndpoint {
   public:
@@ -41,12 +43,19 @@ class CDefaultEndpoint {
     HRESULT SetMute(BOOL bMute) { return Checked(m_pEndpointVolume->SetMute(bMute, nullptr)); }
 
     bool IsGone() const { return m_bGone; }
-    // Opens the default that is to replace the held output: false when there is none (the
-    // default is the held device after all, or cannot be opened). Nothing held changes; a
-    // gone output raises the signal again, for the next key to try once more.
-    bool PrepareChange();
+    // The held device's identifier; null when the device did not tell it.
+    LPCWSTR HeldId() const { return m_id.get(); }
+
+    // Looks at the default: HeldBack when the held device was gone and is the default again
+    // (opened afresh, held on); Prepared when another default is opened to replace the held
+    // output; None otherwise (no move, or the new default cannot be opened: nothing held
+    // changes, and a gone output raises the signal again for the next key to try once more).
+    OutputChange PrepareChange();
     // The output opened by PrepareChange takes the held one's place.
     void CompleteChange();
+    // The held device, found gone, opened afresh by its identifier wherever the default is;
+    // false when it is still away.
+    bool ReopenHeld();
 
   private:
     HRESULT Checked(HRESULT hr) {
@@ -55,7 +64,9 @@ class CDefaultEndpoint {
         return hr;
     }
     void MarkGone();
-    bool PrepareNext();
+    OutputChange PrepareNext();
+    // The held device's new endpoint takes the dead one's place.
+    void HoldAfresh(ComPtr<IAudioEndpointVolume>& endpoint);
 
     // AUDCLNT_E_DEVICE_INVALIDATED: the endpoint's device was removed or disabled.
     static constexpr HRESULT kDeviceInvalidated = static_cast<HRESULT>(0x88890004);

@@ -14,6 +14,15 @@ void CMixerBackend::LetGoAtUnload() {
     m_pVolumeOutMaster->LetGoAtUnload();
 }
 
+OutputId CMixerBackend::HeldOutput() {
+    UINT uMixerId = 0;
+    if (!m_pVolumeOutMaster->GetMixerId(&uMixerId))
+        return OutputId();
+    WCHAR text[24];
+    wsprintfW(text, L"mixer %u", uMixerId);
+    return OutputId(text);
+}
+
 IVolume& CMixerBackend::Volume() {
     return *m_pVolumeOutMaster;
 }

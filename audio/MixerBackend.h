@@ -20,6 +20,8 @@ class CMixerBackend final : public IVolumeBackend {
     void SetAudioOn(BOOL bOn) override;
 
     void LetGoAtUnload() override;
+    // "mixer N": Windows without Core Audio keeps the output it opened.
+    OutputId HeldOutput() override;
 
   private:
     explicit CMixerBackend(std::unique_ptr<CVolumeOutMaster> pVolumeOutMaster)

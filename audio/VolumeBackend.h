@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "../framework/ScopedWin.h"
+#include "OutputId.h"
 
 // Action codes of ChangeVolume.
 enum : int {
@@ -16,6 +17,13 @@ enum : int {
 
 // The level of a back-end that could not read one.
 constexpr int VOLUME_LEVEL_UNKNOWN = -1;
+
+// What a look at the system's default output found, at a hot key.
+enum class OutputChange {
+    None,     // nothing to carry out
+    HeldBack, // the held output was gone and is back: the keys drive it again, nothing else
+    Prepared, // another output is opened, ready to take the held one's place
+};
 
 class IVolumeBackend : public ProcessHeapObject {
   public:
@@ -39,12 +47,16 @@ class IVolumeBackend : public ProcessHeapObject {
     // holds when the default moves or the held device is gone; it raises the signal it was made
     // with when either happens. The mixer keeps its device.
     //
-    // Opens the output that is to take the held one's place; false when there is none.
-    virtual bool PrepareOutputChange() { return false; }
+    // Looks at the default output, and opens the one that is to take the held one's place.
+    virtual OutputChange PrepareOutputChange() { return OutputChange::None; }
     // The prepared output takes the held one's place.
     virtual void CompleteOutputChange() {}
     // True when a call found the held output's device gone.
     virtual bool IsOutputGone() { return false; }
+    // The held output, found gone, opened afresh if it is back; true when it works again.
+    virtual bool ReopenHeldOutput() { return false; }
+    // Which output is held; empty when the platform does not tell.
+    virtual OutputId HeldOutput() = 0;
     // The last level read or set on the held output, or VOLUME_LEVEL_UNKNOWN.
     virtual int LastLevelSeen() { return VOLUME_LEVEL_UNKNOWN; }
 };

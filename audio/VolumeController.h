@@ -44,13 +44,18 @@ class CVolumeController {
     BOOL IsAudioOn() const { return m_bAudioOn; }
 
     // The held output giving way to another (see IVolumeBackend): a change is due (the system
-    // told of one, or a call found the device gone; no platform call), the new output opened,
-    // and put in the old one's place.
+    // told of one, or a call found the device gone; no platform call), the default looked at
+    // (a held output come back is driven again at once, another opened), and the opened one
+    // put in the old one's place.
     bool OutputChangeDue() const { return m_signal.IsRaised() && m_pBackend; }
-    bool PrepareOutputChange() { return m_pBackend && m_pBackend->PrepareOutputChange(); }
+    OutputChange PrepareOutputChange() {
+        return m_pBackend ? m_pBackend->PrepareOutputChange() : OutputChange::None;
+    }
     void CompleteOutputChange();
     bool IsOutputGone() const { return m_pBackend && m_pBackend->IsOutputGone(); }
+    bool ReopenHeldOutput() { return m_pBackend && m_pBackend->ReopenHeldOutput(); }
     int LastLevelSeen() const;
+    OutputId HeldOutput() const { return m_pBackend ? m_pBackend->HeldOutput() : OutputId(); }
 
   private:
     VolumeBackendFactory m_pfnCreate;

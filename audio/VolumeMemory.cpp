@@ -8,9 +8,11 @@ const char kSystemLevel[] = "PrevVolume";
 } // namespace
 
 void CVolumeMemory::RememberAtStart(CVolumeController& volume, BOOL bSave) {
-    m_bStoredSystemLevel = false;
+    m_nOwnLevel = VOLUME_LEVEL_UNKNOWN;
+    m_away.Clear();
     // Every profile call of this load goes to the registry from here on, option or not.
     m_store.SetRegistryKey(kRegistryKey);
+    FinishUnfinishedRun(volume);
     if (!bSave)
         return;
 
@@ -22,9 +24,25 @@ void CVolumeMemory::RememberAtStart(CVolumeController& volume, BOOL bSave) {
     m_pfnLog("Volume Restored: %d", hostLevel);
 }
 
+void CVolumeMemory::FinishUnfinishedRun(CVolumeController& volume) {
+    RunMarkRecord run;
+    if (!m_mark.FindUnfinishedRun(run))
+        return;
+    // Only the output that run held is put right: another output's level was never its.
+    if (run.output.IsSame(volume.HeldOutput())) {
+        if (run.dwFlags & RUN_MARK_MUTED)
+            volume.SetAudioOn(TRUE);
+        if (run.nOwnLevel >= 0) {
+            volume.SetVolume(run.nOwnLevel);
+            m_pfnLog("Exit Volume Restored: %d", static_cast<int>(run.nOwnLevel));
+        }
+    }
+    m_mark.ForgetRun(run);
+}
+
 void CVolumeMemory::RememberAtStop(CVolumeController& volume, BOOL bSave) {
-    bool putBack = m_bStoredSystemLevel;
-    m_bStoredSystemLevel = false;
+    int ownLevel = m_nOwnLevel;
+    m_nOwnLevel = VOLUME_LEVEL_UNKNOWN;
 
     if (bSave) {
         int hostLevel = volume.GetVolume();
@@ -36,22 +54,48 @@ void CVolumeMemory::RememberAtStop(CVolumeController& volume, BOOL bSave) {
         }
     }
 
-    // The level this run stored for the output goes back even if the option was switched off
+    // The level this run read for the output goes back even if the option was switched off
     // since: the stop undoes what the start did. A level from an earlier run never does, and
     // nothing goes back on an output that is gone.
-    if (!putBack || volume.IsOutputGone())
+    if (ownLevel < 0 || volume.IsOutputGone())
         return;
-    int systemLevel = m_store.GetProfileInt(kSection, kSystemLevel, VOLUME_LEVEL_UNKNOWN);
-    if (systemLevel < 0)
-        return;
-    volume.SetVolume(systemLevel);
-    m_pfnLog("Exit Volume Restored: %d", systemLevel);
+    volume.SetVolume(ownLevel);
+    m_pfnLog("Exit Volume Restored: %d", ownLevel);
+}
+
+void CVolumeMemory::LeaveOutput(CVolumeController& volume, BOOL bSave, bool bMuted) {
+    int ownLevel = m_nOwnLevel;
+    RememberAtStop(volume, bSave);
+    if (volume.IsOutputGone())
+        m_away.Remember(volume.HeldOutput(), ownLevel, bMuted);
 }
 
 void CVolumeMemory::TakeUpOutput(CVolumeController& volume, BOOL bSave) {
-    m_bStoredSystemLevel = false;
-    if (bSave)
+    m_nOwnLevel = VOLUME_LEVEL_UNKNOWN;
+    COutputsAway::Entry away;
+    if (m_away.Take(volume.HeldOutput(), away)) {
+        // Back from being gone: what it shows now is what the plug-in left there.
+        if (away.bMuted)
+            volume.SetAudioOn(TRUE);
+        if (away.nOwnLevel >= 0)
+            StoreSystemLevel(away.nOwnLevel);
+    } else if (bSave) {
         StoreSystemLevel(volume);
+    }
+    KeepMark(volume, false);
+}
+
+void CVolumeMemory::NoteSound(CVolumeController& volume, bool bMuted) {
+    KeepMark(volume, bMuted);
+}
+
+void CVolumeMemory::EndRun(CVolumeController& volume) {
+    m_nOwnLevel = VOLUME_LEVEL_UNKNOWN;
+    m_away.Clear();
+    if (volume.IsOutputGone())
+        m_mark.LetGo();
+    else
+        m_mark.Remove();
 }
 
 void CVolumeMemory::StoreSystemLevel(CVolumeController& volume) {
@@ -59,7 +103,16 @@ void CVolumeMemory::StoreSystemLevel(CVolumeController& volume) {
     int systemLevel = volume.GetVolume();
     if (systemLevel < 0)
         return;
-    m_store.WriteProfileInt(kSection, kSystemLevel, systemLevel);
-    m_pfnLog("Volume Saved: %d", systemLevel);
-    m_bStoredSystemLevel = true;
+    StoreSystemLevel(systemLevel);
+    // Marked before the host's level is set on the output: a run that dies from here on is
+    // finished by the next start.
+    KeepMark(volume, volume.IsAudioOn() == FALSE);
+}
+
+void CVolumeMemory::StoreSystemLevel(int nLevel) {
+    m_nOwnLevel = nLevel;
+    // A refused write costs only the finishing of a run that dies: this run puts back the
+    // level it read.
+    m_store.WriteProfileInt(kSection, kSystemLevel, nLevel);
+    m_pfnLog("Volume Saved: %d", nLevel);
 }

@@ -31,6 +31,11 @@ class CVolumeOutMaster final : public IVolume, public ProcessHeapObject {
     void SetChangeSink(LEVELCHANGEPROC pfnSink, DWORD dwUserData) override;
 
     void OnControlChange(DWORD dwControlId);
+    // The number of the mixer that serves the default wave output; false when none was found.
+    bool GetMixerId(UINT* puMixerId) const {
+        *puMixerId = m_uMixerId;
+        return m_bLineFound;
+    }
 
     // For a module that is being unloaded without a stop: inside the loader lock nothing may be
     // destroyed, freed or waited for. The window is handed back to the system's procedure and

@@ -63,6 +63,20 @@ UniqueRegKey OpenSectionKey(const char* pszRegistryKey, const char* pszAppName,
     return CreateKey(app.get(), pszSection);
 }
 
+// Opens the section's key if the whole chain exists; nothing is created.
+UniqueRegKey OpenExistingSectionKey(const char* pszRegistryKey, const char* pszAppName,
+                                    const char* pszSection, REGSAM access) {
+    char path[3 * MAX_PATH + 16];
+    if (lstrlenA(pszRegistryKey) + lstrlenA(pszAppName) + lstrlenA(pszSection) + 12 >
+        static_cast<int>(sizeof path))
+        return UniqueRegKey();
+    wsprintfA(path, "software\\%s\\%s\\%s", pszRegistryKey, pszAppName, pszSection);
+    UniqueRegKey key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, access, key.put()) != ERROR_SUCCESS)
+        key.release();
+    return key;
+}
+
 } // namespace
 
 int CWinApp::GetProfileInt(const char* pszSection, const char* pszEntry, int nDefault) {
@@ -100,4 +114,41 @@ BOOL CWinApp::WriteProfileInt(const char* pszSection, const char* pszEntry, int 
     DWORD value = static_cast<DWORD>(nValue);
     return RegSetValueExA(section.get(), pszEntry, 0, REG_DWORD,
                           reinterpret_cast<const BYTE*>(&value), sizeof value) == ERROR_SUCCESS;
+}
+
+BOOL CWinApp::GetProfileBinary(const char* pszSection, const char* pszEntry, void* pData,
+                               DWORD cbData) {
+    if (m_pszRegistryKey == nullptr)
+        return FALSE;
+    UniqueRegKey section =
+        OpenExistingSectionKey(m_pszRegistryKey, m_pszAppName, pszSection, KEY_QUERY_VALUE);
+    if (!section)
+        return FALSE;
+    DWORD type = 0;
+    DWORD size = cbData;
+    LONG rc = RegQueryValueExA(section.get(), pszEntry, nullptr, &type,
+                               static_cast<BYTE*>(pData), &size);
+    return rc == ERROR_SUCCESS && type == REG_BINARY && size == cbData;
+}
+
+BOOL CWinApp::WriteProfileBinary(const char* pszSection, const char* pszEntry, const void* pData,
+                                 DWORD cbData) {
+    if (m_pszRegistryKey == nullptr)
+        return FALSE;
+    UniqueRegKey section = OpenSectionKey(m_pszRegistryKey, m_pszAppName, pszSection);
+    if (!section)
+        return FALSE;
+    return RegSetValueExA(section.get(), pszEntry, 0, REG_BINARY,
+                          static_cast<const BYTE*>(pData), cbData) == ERROR_SUCCESS;
+}
+
+BOOL CWinApp::DeleteProfileValue(const char* pszSection, const char* pszEntry) {
+    if (m_pszRegistryKey == nullptr)
+        return FALSE;
+    UniqueRegKey section =
+        OpenExistingSectionKey(m_pszRegistryKey, m_pszAppName, pszSection, KEY_SET_VALUE);
+    if (!section)
+        return FALSE;
+    LONG rc = RegDeleteValueA(section.get(), pszEntry);
+    return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
 }

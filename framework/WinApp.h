@@ -21,6 +21,15 @@ class CWinApp {
     int GetProfileInt(const char* pszSection, const char* pszEntry, int nDefault);
     BOOL WriteProfileInt(const char* pszSection, const char* pszEntry, int nValue);
 
+    // A record of bytes, kept in the registry only: FALSE until the registry key is set. A read
+    // neither creates keys nor takes a value of another type or size than asked for.
+    BOOL GetProfileBinary(const char* pszSection, const char* pszEntry, void* pData, DWORD cbData);
+    BOOL WriteProfileBinary(const char* pszSection, const char* pszEntry, const void* pData,
+                            DWORD cbData);
+    // Removes a value from the registry; TRUE when it was there, or the key is but the value
+    // is not.
+    BOOL DeleteProfileValue(const char* pszSection, const char* pszEntry);
+
   private:
     HINSTANCE m_hInstance = nullptr;
     const char* m_pszAppName = nullptr;     // points into m_szAppName once named

@@ -102,7 +102,12 @@ void CVelkoraApp::Stop() {
         return;
     m_bStopping = true;
     m_volume.SetAudioOn(TRUE);
+    // A held output found gone may be back (a headset plugged in again): it is the same output,
+    // and its own level goes back there.
+    if (m_volume.IsOutputGone() && m_volume.ReopenHeldOutput())
+        m_volume.SetAudioOn(TRUE);
     m_memory.RememberAtStop(m_volume, m_settings.m_bSave);
+    m_memory.EndRun(m_volume);
     ReleaseVolumeControl();
     m_bStopping = false;
 }
@@ -137,20 +142,37 @@ int CVelkoraApp::OnHotKey(DWORD dwKeyCode) {
 }
 
 void CVelkoraApp::RunKeyAction(int nAction) {
-    if (nAction == 0)
-        m_volume.SetAudioOn(!m_volume.IsAudioOn());
-    else
+    if (nAction != 0) {
         m_volume.ChangeVolume(nAction);
+        return;
+    }
+    // The mark that a muted output needs goes in before the output is muted, and goes after
+    // its sound is back: a run that dies in between leaves nothing muted unmarked.
+    BOOL bOn = !m_volume.IsAudioOn();
+    if (!bOn)
+        m_memory.NoteSound(m_volume, true);
+    m_volume.SetAudioOn(bOn);
+    if (bOn)
+        m_memory.NoteSound(m_volume, false);
 }
 
 bool CVelkoraApp::FollowOutput() {
     // A key sent from the host's callback while a move logs finds the move under way.
-    if (m_bFollowing || !m_volume.PrepareOutputChange())
+    if (m_bFollowing)
         return false;
+    switch (m_volume.PrepareOutputChange()) {
+    case OutputChange::None:
+        return false;
+    case OutputChange::HeldBack:
+        return true; // the same output, driven again: nothing to leave or take up
+    case OutputChange::Prepared:
+        break;
+    }
     m_bFollowing = true;
     // The old output is left as a stop leaves it, and the new one taken up as it is.
+    bool bMuted = m_volume.IsAudioOn() == FALSE;
     m_volume.SetAudioOn(TRUE);
-    m_memory.RememberAtStop(m_volume, m_settings.m_bSave);
+    m_memory.LeaveOutput(m_volume, m_settings.m_bSave, bMuted);
     m_volume.CompleteOutputChange();
     m_memory.TakeUpOutput(m_volume, m_settings.m_bSave);
     m_bFollowing = false;

@@ -88,7 +88,7 @@ TEST(Faults, AMillionRandomMessagesKeepTheFixedAnswers) {
     ForgetRememberedLevels();
 }
 
-TEST(Faults, ARegistryThatRefusesTheKeysLosesNothingAndRestoresNothing) {
+TEST(Faults, ARegistryThatRefusesTheKeysStillGetsTheSystemLevelBack) {
     // A volatile parent cannot hold the plug-in's lasting keys: creating them fails.
     RegDeleteTreeA(HKEY_CURRENT_USER, "software\\Quorvin");
     HKEY company = nullptr;
@@ -103,10 +103,12 @@ TEST(Faults, ARegistryThatRefusesTheKeysLosesNothingAndRestoresNothing) {
         s.start();
         s.key(KEY_MAX);
         s.stop();
-        // Every level is logged as stored; nothing could be read back, so nothing is restored.
-        EXPECT_EQ((std::vector<std::string>{"Volume Saved: 3000", "Exit Volume Saved: 10000"}),
+        // Every level is logged as stored. The host's level is not there to restore at the
+        // start; the system's own, read at the start, goes back at the stop all the same.
+        EXPECT_EQ((std::vector<std::string>{"Volume Saved: 3000", "Exit Volume Saved: 10000",
+                                            "Exit Volume Restored: 3000"}),
                   s.host.logLines);
-        EXPECT_EQ(1.0f, s.audio().level);
+        EXPECT_EQ(0.3f, s.audio().level);
         EXPECT_EQ(0, s.audio().references);
     }
     RegDeleteTreeA(HKEY_CURRENT_USER, "software\\Quorvin");

@@ -1,0 +1,37 @@
+// Which output a level belongs to: the Core Audio device's identifier, or the mixer's number on
+// Windows without Core Audio. An output that comes back (a headset plugged in again) has the
+// identifier it had before. Fixed in size, so that it can be copied, kept and written to the
+// registry without allocating.
+#pragma once
+
+#include <windows.h>
+
+class OutputId {
+  public:
+    // Endpoint identifiers are some 55 characters; a longer one is not known (empty).
+    static constexpr int kMaxChars = 128;
+
+    OutputId() = default;
+    explicit OutputId(LPCWSTR pszText) { Assign(pszText); }
+
+    // Empty when pszText is null or too long.
+    void Assign(LPCWSTR pszText) {
+        ZeroMemory(m_szText, sizeof m_szText); // compared and stored whole
+        if (pszText == nullptr || lstrlenW(pszText) >= kMaxChars)
+            return;
+        lstrcpynW(m_szText, pszText, kMaxChars);
+    }
+    void Clear() { m_szText[0] = L'\0'; }
+
+    bool IsEmpty() const { return m_szText[0] == L'\0'; }
+    LPCWSTR Text() const { return m_szText; }
+
+    // Two outputs are the same only when both are known.
+    bool IsSame(const OutputId& other) const {
+        return !IsEmpty() && lstrcmpW(m_szText, other.m_szText) == 0;
+    }
+
+  private:
+    WCHAR m_szText[kMaxChars] = {};
+};
+static_assert(sizeof(OutputId) == OutputId::kMaxChars * sizeof(WCHAR), "kept as it stands");
