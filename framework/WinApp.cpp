@@ -126,8 +126,8 @@ BOOL CWinApp::GetProfileBinary(const char* pszSection, const char* pszEntry, voi
         return FALSE;
     DWORD type = 0;
     DWORD size = cbData;
-    LONG rc = RegQueryValueExA(section.get(), pszEntry, nullptr, &type,
-                               static_cast<BYTE*>(pData), &size);
+    LONG rc =
+        RegQueryValueExA(section.get(), pszEntry, nullptr, &type, static_cast<BYTE*>(pData), &size);
     return rc == ERROR_SUCCESS && type == REG_BINARY && size == cbData;
 }
 
@@ -138,8 +138,8 @@ BOOL CWinApp::WriteProfileBinary(const char* pszSection, const char* pszEntry, c
     UniqueRegKey section = OpenSectionKey(m_pszRegistryKey, m_pszAppName, pszSection);
     if (!section)
         return FALSE;
-    return RegSetValueExA(section.get(), pszEntry, 0, REG_BINARY,
-                          static_cast<const BYTE*>(pData), cbData) == ERROR_SUCCESS;
+    return RegSetValueExA(section.get(), pszEntry, 0, REG_BINARY, static_cast<const BYTE*>(pData),
+                          cbData) == ERROR_SUCCESS;
 }
 
 BOOL CWinApp::DeleteProfileValue(const char* pszSection, const char* pszEntry) {

@@ -1,5 +1,7 @@
 #include "HostSession.h"
 
+#include <windows.h>
+
 #include <cstdio>
 #include <sstream>
 #include <type_traits>
@@ -122,13 +124,25 @@ std::string HostSession::help() {
            "                     (--audio virtual)\n"
            "  unplug             unplug output 1; output 2 becomes the default\n"
            "                     (--audio virtual)\n"
+           "  replug             plug output 1 in again; it becomes the default\n"
+           "                     (--audio virtual)\n"
            "  listen [STOPKEY] [SECONDS]   report real key presses until STOPKEY (Escape)\n"
            "  stop               stop the plug-in\n"
            "  unload             unload the plug-in\n"
+           "  crash              end the host at once, as a crash does: no stop, no unload\n"
            "  help               this text\n";
 }
 
 bool HostSession::execute(const std::string& line) {
+    bool ok = run(line);
+    // The outputs are hardware: what a command did to their levels outlives a host that is
+    // ended from outside.
+    if (m_outputs)
+        m_outputs->save();
+    return ok;
+}
+
+bool HostSession::run(const std::string& line) {
     std::vector<std::string> words = Words(line);
     if (words.empty())
         return true;
@@ -169,8 +183,12 @@ bool HostSession::execute(const std::string& line) {
         return move(args);
     if (Same(command, "unplug"))
         return unplug();
+    if (Same(command, "replug"))
+        return replug();
     if (Same(command, "unload"))
         return unload();
+    if (Same(command, "crash"))
+        return crash();
     if (Same(command, "help")) {
         std::printf("%s", help().c_str());
         return true;
@@ -419,4 +437,23 @@ bool HostSession::unplug() {
     }
     Say("output 1 unplugged; the default output is now output 2");
     return true;
+}
+
+bool HostSession::replug() {
+    if (!requireVirtual("replug"))
+        return false;
+    if (!m_outputs->replugFirst()) {
+        Fail("replug: output 1 is plugged in");
+        return false;
+    }
+    Say("output 1 plugged in again; the default output is now output 1");
+    return true;
+}
+
+bool HostSession::crash() {
+    if (m_outputs)
+        m_outputs->save();
+    Say("crashed: the host ends now, without a stop or an unload");
+    TerminateProcess(GetCurrentProcess(), kCrashExitCode);
+    return false;
 }

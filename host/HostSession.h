@@ -8,6 +8,9 @@
 #include "VirtualOutputs.h"
 #include "support/PluginModule.h"
 
+// The exit status of a host ended by the crash command.
+constexpr unsigned kCrashExitCode = 3;
+
 class HostSession {
   public:
     // `outputs`: the virtual audio device the session plays on, or null for the system's.
@@ -20,6 +23,7 @@ class HostSession {
     static std::string help();
 
   private:
+    bool run(const std::string& line);
     bool load(const std::vector<std::string>& args);
     bool describe();
     bool enable(const std::vector<std::string>& args);
@@ -36,6 +40,8 @@ class HostSession {
     bool outputs();
     bool move(const std::vector<std::string>& args);
     bool unplug();
+    bool replug();
+    bool crash();
     bool requireVirtual(const char* command);
     bool requireLoaded(const char* command);
 

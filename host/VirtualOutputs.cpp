@@ -30,7 +30,7 @@ VirtualOutputs::VirtualOutputs(const std::string& statePath) : m_path(statePath)
     }
 }
 
-VirtualOutputs::~VirtualOutputs() {
+void VirtualOutputs::save() {
     VirtualAudioState& state = m_device.state();
     const float levels[] = {state.level, state.secondLevel};
     const BOOL mutes[] = {state.mute, state.secondMute};
@@ -71,6 +71,13 @@ bool VirtualOutputs::unplugFirst() {
     if (m_device.state().firstInvalidated)
         return false;
     m_device.unplugFirst();
+    return true;
+}
+
+bool VirtualOutputs::replugFirst() {
+    if (!m_device.state().firstInvalidated)
+        return false;
+    m_device.replugFirst();
     return true;
 }
 

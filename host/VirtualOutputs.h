@@ -11,7 +11,7 @@ class VirtualOutputs {
   public:
     explicit VirtualOutputs(const std::string& statePath);
     // Keeps the two outputs' levels and mute states in the file.
-    ~VirtualOutputs();
+    ~VirtualOutputs() { save(); }
     VirtualOutputs(const VirtualOutputs&) = delete;
     VirtualOutputs& operator=(const VirtualOutputs&) = delete;
 
@@ -24,6 +24,10 @@ class VirtualOutputs {
     bool moveDefault(int output);
     // Output 1 is unplugged, and output 2 becomes the default; false when it is already.
     bool unplugFirst();
+    // Output 1 is plugged in again and becomes the default; false when it is plugged in.
+    bool replugFirst();
+    // Writes both outputs' levels and mute states to the file, as they are now.
+    void save();
     // The output that is the default now, 1 or 2.
     int defaultOutput();
 

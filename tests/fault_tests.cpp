@@ -114,6 +114,38 @@ TEST(Faults, ARegistryThatRefusesTheKeysStillGetsTheSystemLevelBack) {
     RegDeleteTreeA(HKEY_CURRENT_USER, "software\\Quorvin");
 }
 
+TEST(Faults, ARegistryThatRefusesTheMovesWritesLeavesEachOutputAtItsOwnLevel) {
+    // The registry works at the start and refuses everything from the move on: the second
+    // output's own level cannot be stored, nor anything read back.
+    ForgetRememberedLevels();
+    {
+        PluginSession s;
+        s.audio().level = 0.3f;
+        s.audio().secondLevel = 0.6f;
+        s.configure(true, true);
+        s.start();
+        RegDeleteTreeA(HKEY_CURRENT_USER, "software\\Quorvin");
+        HKEY company = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegCreateKeyExA(HKEY_CURRENT_USER, "software\\Quorvin", 0, nullptr,
+                                  REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &company, nullptr));
+        RegCloseKey(company);
+        s.key(KEY_MAX);
+        s.device.moveDefault(1);
+        s.key(KEY_MAX);
+        s.stop();
+        EXPECT_EQ(
+            (std::vector<std::string>{"Volume Saved: 3000", "Exit Volume Saved: 10000",
+                                      "Exit Volume Restored: 3000", "Volume Saved: 6000",
+                                      "Exit Volume Saved: 10000", "Exit Volume Restored: 6000"}),
+            s.host.logLines);
+        EXPECT_EQ(0.3f, s.audio().level);
+        EXPECT_EQ(0.6f, s.audio().secondLevel);
+        EXPECT_EQ(0, s.audio().references);
+    }
+    RegDeleteTreeA(HKEY_CURRENT_USER, "software\\Quorvin");
+}
+
 TEST(Faults, AnInitialisationFileThatCannotBeWritten) {
     ForgetRememberedLevels();
     std::string ini = IniPath();

@@ -154,7 +154,9 @@ TEST_F(FollowTheOutput, TheStopActsOnTheHeldOutputAloneWhenNoKeyCameSinceAChange
         EXPECT_EQ(c.unplug, s.audio().mute != FALSE) << "the sound back on where it can be";
         EXPECT_EQ(0.6f, s.audio().secondLevel); // the new default was never touched
         EXPECT_FALSE(s.audio().secondMute);
-        EXPECT_EQ(1u, activations());
+        // No other output was looked for: only the held one is tried again, by its identifier.
+        EXPECT_EQ(1u, s.device.count("GetDefaultAudioEndpoint"));
+        EXPECT_EQ(c.unplug ? 1u : 0u, s.device.count("GetDevice"));
         EXPECT_EQ(c.log, log());
         EXPECT_EQ(3000, Remembered("PrevVolume"));
         EXPECT_EQ(0, s.audio().references);
@@ -279,6 +281,77 @@ TEST_F(FollowTheOutput, AnUnloadWithoutAStopEndsTheRegistration) {
     s.device.moveDefault(0); // nobody is told, nothing runs
     EXPECT_EQ(0.5f, s.audio().level);
     EXPECT_EQ(0.3f, s.audio().secondLevel);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FollowTheOutput, AnOutputThatComesBackIsTheSameOutput) {
+    // Output 1's own level is 0.30, output 2's 0.60, the host's 8000. A key steps output 1 up,
+    // output 1 is unplugged, maybe a key goes to output 2 meanwhile, and output 1 comes back.
+    struct Case {
+        const char* name;
+        bool save;
+        bool muted; // the mute key came before the unplug
+        bool keyWhileAway;
+        bool keyAfter; // a key after the replug; else the stop comes at once
+    } const cases[] = {
+        {"remember on, back before a key", true, false, false, true},
+        {"remember on, back after a key", true, false, true, true},
+        {"remember on, back before the stop", true, false, false, false},
+        {"remember off, muted, back before a key", false, true, false, true},
+        {"remember off, muted, back after a key", false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshRun();
+        startWith(0.3f, 0.6f, c.save, 8000);
+        const float start = c.save ? 0.8f : 0.3f;
+        s.key(KEY_UP);
+        if (c.muted)
+            s.key(KEY_MUTE);
+        s.device.unplugFirst();
+        std::vector<std::string> expected;
+        if (c.save)
+            expected = {"Volume Saved: 3000", "Volume Restored: 8000"};
+        if (c.keyWhileAway) {
+            s.key(KEY_UP);
+            EXPECT_EQ(StepUp(0.6f), s.audio().secondLevel);
+            if (c.save)
+                expected.insert(expected.end(),
+                                {"Exit Volume Saved: " + std::to_string(LevelOf(StepUp(start))),
+                                 "Volume Saved: 6000"});
+        }
+        s.device.replugFirst();
+        if (c.keyAfter) {
+            s.key(KEY_UP);
+            // The key drives output 1 again, from the level the plug-in left there.
+            EXPECT_EQ(StepUp(StepUp(start)), s.audio().level);
+            EXPECT_EQ(c.muted && !c.keyWhileAway, s.audio().mute != FALSE)
+                << "a muted output the keys left while it was gone gets its sound back";
+            if (c.keyWhileAway && c.save)
+                expected.insert(
+                    expected.end(),
+                    {"Exit Volume Saved: " + std::to_string(LevelOf(StepUp(0.6f))),
+                     "Exit Volume Restored: 6000",
+                     "Volume Saved: 3000"}); // remembered from before it went, not as it is
+            EXPECT_EQ(expected, log());
+            EXPECT_EQ(c.save ? 3000 : -2, Remembered("PrevVolume"));
+        }
+        s.stop();
+        const float hostLevel = c.keyAfter ? StepUp(StepUp(start)) : StepUp(start);
+        if (c.save)
+            expected.insert(expected.end(),
+                            {"Exit Volume Saved: " + std::to_string(LevelOf(hostLevel)),
+                             "Exit Volume Restored: 3000"});
+        EXPECT_EQ(expected, log());
+        EXPECT_EQ(c.save ? 0.3f : hostLevel, s.audio().level);
+        EXPECT_FALSE(s.audio().mute);
+        EXPECT_EQ(c.keyWhileAway && !c.save ? StepUp(0.6f) : 0.6f, s.audio().secondLevel);
+        EXPECT_EQ(0, s.audio().references);
+        EXPECT_EQ(0, s.audio().registrations);
+    }
 }
 
 } // namespace

@@ -39,8 +39,10 @@ DeviceSide Side(int device) {
         return {g_state.level, g_state.mute};
     return {g_state.secondLevel, g_state.secondMute};
 }
-bool Gone(int device) {
-    return device == 0 && g_state.firstInvalidated;
+// An object of a device answers as gone while the device is, and for ever once it came back
+// after the object was made.
+bool Gone(int device, int plugs) {
+    return device == 0 && (g_state.firstInvalidated || plugs != g_state.firstPlugs);
 }
 
 void Log(const char* call) {
@@ -88,7 +90,7 @@ template <typename Interface> class Counted : public Interface {
 
 class Endpoint final : public Counted<IAudioEndpointVolume> {
   public:
-    explicit Endpoint(int device) : m_device(device) {}
+    explicit Endpoint(int device) : m_device(device), m_plugs(g_state.firstPlugs) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
         return Query(riid, IID_VelkoraIAudioEndpointVolume, ppv);
     }
@@ -112,7 +114,7 @@ class Endpoint final : public Counted<IAudioEndpointVolume> {
             std::snprintf(call, sizeof call, "SetMasterVolumeLevelScalar(%.7g)", level);
             Log(call);
         }
-        if (Gone(m_device))
+        if (Gone(m_device, m_plugs))
             return kDeviceInvalidated;
         // As on Windows: a scalar outside 0..1 is refused and the level stays.
         if (!(level >= 0.0f && level <= 1.0f))
@@ -127,7 +129,7 @@ class Endpoint final : public Counted<IAudioEndpointVolume> {
         Log("GetMasterVolumeLevelScalar");
         if (!level)
             return E_POINTER;
-        if (Gone(m_device))
+        if (Gone(m_device, m_plugs))
             return kDeviceInvalidated;
         if (g_state.failGetLevel)
             return E_FAIL;
@@ -146,7 +148,7 @@ class Endpoint final : public Counted<IAudioEndpointVolume> {
     }
     HRESULT STDMETHODCALLTYPE SetMute(BOOL mute, LPCGUID) override {
         Log(mute ? "SetMute(1)" : "SetMute(0)");
-        if (Gone(m_device))
+        if (Gone(m_device, m_plugs))
             return kDeviceInvalidated;
         Side(m_device).mute = mute ? TRUE : FALSE;
         return S_OK;
@@ -155,7 +157,7 @@ class Endpoint final : public Counted<IAudioEndpointVolume> {
         Log("GetMute");
         if (!mute)
             return E_POINTER;
-        if (Gone(m_device))
+        if (Gone(m_device, m_plugs))
             return kDeviceInvalidated;
         *mute = Side(m_device).mute;
         return S_OK;
@@ -168,11 +170,12 @@ class Endpoint final : public Counted<IAudioEndpointVolume> {
 
   private:
     int m_device;
+    int m_plugs;
 };
 
 class Device final : public Counted<IMMDevice> {
   public:
-    explicit Device(int device) : m_device(device) {}
+    explicit Device(int device) : m_device(device), m_plugs(g_state.firstPlugs) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
         return Query(riid, IID_VelkoraIMMDevice, ppv);
     }
@@ -181,7 +184,7 @@ class Device final : public Counted<IMMDevice> {
         if (!ppv)
             return E_POINTER;
         *ppv = nullptr;
-        if (Gone(m_device))
+        if (Gone(m_device, m_plugs))
             return kDeviceInvalidated;
         if (g_state.failActivate || (m_device == 1 && g_state.failActivateSecond))
             return E_ACCESSDENIED;
@@ -210,12 +213,13 @@ class Device final : public Counted<IMMDevice> {
     HRESULT STDMETHODCALLTYPE GetState(DWORD* state) override {
         if (!state)
             return E_POINTER;
-        *state = Gone(m_device) ? DEVICE_STATE_UNPLUGGED : DEVICE_STATE_ACTIVE;
+        *state = Gone(m_device, m_plugs) ? DEVICE_STATE_UNPLUGGED : DEVICE_STATE_ACTIVE;
         return S_OK;
     }
 
   private:
     int m_device;
+    int m_plugs;
 };
 
 class Enumerator final : public Counted<IMMDeviceEnumerator> {
@@ -244,7 +248,23 @@ class Enumerator final : public Counted<IMMDeviceEnumerator> {
         *device = d;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetDevice(LPCWSTR, IMMDevice**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetDevice(LPCWSTR id, IMMDevice** device) override {
+        Log("GetDevice");
+        if (!id || !device)
+            return E_POINTER;
+        *device = nullptr;
+        for (int i = 0; i < 2; ++i) {
+            if (std::wcscmp(id, kDeviceIds[i]) != 0)
+                continue;
+            // As the system's: a device that is unplugged is found; its activation fails.
+            Device* d = new (std::nothrow) Device(i);
+            if (!d)
+                return E_OUTOFMEMORY;
+            *device = d;
+            return S_OK;
+        }
+        return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+    }
     // As the system's: no reference is taken on the client, which its owner keeps alive.
     HRESULT STDMETHODCALLTYPE
     RegisterEndpointNotificationCallback(IMMNotificationClient* client) override {
@@ -374,6 +394,16 @@ void VirtualAudioDevice::unplugFirst() {
     g_state.defaultDevice = 1;
     TellClientsFromAnotherThread([](IMMNotificationClient* client) {
         client->OnDeviceStateChanged(kDeviceIds[0], DEVICE_STATE_UNPLUGGED);
+        TellDefault(client);
+    });
+}
+
+void VirtualAudioDevice::replugFirst() {
+    g_state.firstInvalidated = false;
+    ++g_state.firstPlugs;
+    g_state.defaultDevice = 0;
+    TellClientsFromAnotherThread([](IMMNotificationClient* client) {
+        client->OnDeviceStateChanged(kDeviceIds[0], DEVICE_STATE_ACTIVE);
         TellDefault(client);
     });
 }

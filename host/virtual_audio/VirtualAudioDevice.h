@@ -3,9 +3,10 @@
 // in the process (a plug-in's included) with one enumerator and the default render device, whose
 // endpoint volumes hold a shared level and mute state. A second output device can become the
 // default, and the first can vanish (unplugged or disabled: its objects then answer
-// AUDCLNT_E_DEVICE_INVALIDATED). As the system does, the enumerator takes notification clients
-// and tells them of such changes from a thread of its own. Failures can be asked for; calls and
-// references are counted so that tests can check what a client did and that it let go.
+// AUDCLNT_E_DEVICE_INVALIDATED) and come back. As the system does, the enumerator takes
+// notification clients and tells them of such changes from a thread of its own. Failures can be
+// asked for; calls and references are counted so that tests can check what a client did and that it
+// let go.
 #pragma once
 
 #include <windows.h>
@@ -22,6 +23,7 @@ struct VirtualAudioState {
     BOOL secondMute = FALSE;
     int defaultDevice = 0;         // 0 the first, 1 the second
     bool firstInvalidated = false; // the first device is gone
+    int firstPlugs = 0;            // times the first device came back: older objects stay dead
 
     // Failures on demand.
     bool failCreate = false;         // the class factory refuses
@@ -63,6 +65,9 @@ class VirtualAudioDevice {
     // The first device is unplugged: its objects stop working and the second becomes default.
     // Clients are told of the state change and of the new default.
     void unplugFirst();
+    // The first device is plugged in again and becomes the default. Objects made before it went
+    // stay dead, as the system's do: only fresh ones work. Clients are told.
+    void replugFirst();
     // Tells the clients once more that the default is the device it is now.
     void notifyDefault();
     // Tells the clients that the default is the device it is now, again and again from a

@@ -1,0 +1,296 @@
+// A run that never stopped (its host died, or unloaded the plug-in without a stop) is finished by
+// the next start: the output it held gets its own level and its sound back. Played with
+// velkora-host on the virtual device, whose two outputs keep their levels in a file as hardware
+// keeps them, and with the remembered levels in Wine's registry.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/HostProcess.h"
+#include "tests/support/PluginSession.h"
+
+namespace {
+
+const char kMark[] = "OpenRun";
+
+// A remembered level, or -2 when there is none.
+int Remembered(const char* name) {
+    int level = -2;
+    return ReadRememberedLevel(name, &level) ? level : -2;
+}
+
+bool MarkIsThere() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "software\\Quorvin\\Velkora\\RntSave", 0, KEY_READ,
+                      &key) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0, size = 0;
+    LONG rc = RegQueryValueExA(key, kMark, nullptr, &type, nullptr, &size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS && type == REG_BINARY && size > 0;
+}
+
+// The virtual device's two outputs before the first run.
+void SetOutputs(const TempFiles& files, int first, int second) {
+    WritePrivateProfileStringA("Device", "Level", std::to_string(first).c_str(),
+                               files.audio.c_str());
+    WritePrivateProfileStringA("Second", "Level", std::to_string(second).c_str(),
+                               files.audio.c_str());
+}
+
+// "output 1 (default): 30% (level 3000), sound on", as velkora-host's outputs command says.
+std::string Output(int output, bool isDefault, int level, bool muted) {
+    return "output " + std::to_string(output) + (isDefault ? " (default)" : "") + ": " +
+           std::to_string((level + 50) / 100) + "% (level " + std::to_string(level) + "), " +
+           (muted ? "muted" : "sound on");
+}
+
+// The plug-in's log lines in the output, from `from` on.
+std::vector<std::string> LogLines(const std::string& output, size_t from) {
+    const std::string tag = "[Velkora Plugin] ";
+    std::vector<std::string> lines;
+    for (size_t at = output.find(tag, from); at != std::string::npos;
+         at = output.find(tag, at + 1)) {
+        size_t end = output.find_first_of("\r\n", at);
+        lines.push_back(output.substr(at + tag.size(), end - at - tag.size()));
+    }
+    return lines;
+}
+
+std::string Settings(bool save) {
+    return std::string("load; set Enabled on; set Save ") + (save ? "on" : "off") +
+           "; set HKVolUp F9; set HKVolMute Pause";
+}
+
+TEST(UnfinishedRun, TheNextStartFinishesItOnTheOutputItHeld) {
+    // Output 1's own level is 30%, output 2's 60%; the host's level from an earlier stop is 80%.
+    // The first run starts, steps up once and may mute, then ends without a stop; the next run
+    // starts, on output 1 again or on output 2 that is now the default, and stops.
+    struct Case {
+        bool killed; // else unloaded without a stop, and loaded again in the same process
+        bool save;
+        bool muted;
+        bool sameDefault;
+    };
+    std::vector<Case> cases;
+    for (bool killed : {false, true})
+        for (bool save : {true, false})
+            for (bool muted : {false, true})
+                for (bool sameDefault : {true, false})
+                    cases.push_back({killed, save, muted, sameDefault});
+
+    TempFiles files("velkora-recovery-test");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.killed ? "killed" : "unloaded") +
+                     (c.save ? ", remember on" : ", remember off") + (c.muted ? ", muted" : "") +
+                     (c.sameDefault ? ", same default" : ", another default"));
+        files.clear();
+        SetOutputs(files, 3000, 6000);
+        WriteRememberedLevel("Volume", 8000);
+        const int leftAt = c.save ? 8200 : 3200; // output 1 when the first run ended
+        std::string firstRun =
+            Settings(c.save) + "; start; key up" + (c.muted ? "; key mute" : "") + "; outputs";
+        std::string nextRun =
+            std::string(c.sameDefault ? "" : "move 2; ") + "load; start; outputs; stop; outputs";
+
+        std::string firstOutput, output;
+        size_t nextFrom = 0;
+        if (c.killed) {
+            HostProcess first("", files, HostProcess::kPipedInput);
+            first.send(firstRun);
+            ASSERT_TRUE(first.waitForOutput("output 2: 60%")) << first.output();
+            first.kill();
+            firstOutput = first.output();
+            EXPECT_EQ(c.save || c.muted, MarkIsThere());
+            HostRun next = RunHost("-c \"" + nextRun + "\"", files);
+            EXPECT_EQ(0u, next.code);
+            output = next.output;
+        } else {
+            HostRun run = RunHost("-c \"" + firstRun + "; unload; " + nextRun + "\"", files);
+            EXPECT_EQ(0u, run.code);
+            output = firstOutput = run.output;
+            nextFrom = output.find("> unload");
+        }
+        ASSERT_NE(std::string::npos, firstOutput.find(Output(1, true, leftAt, c.muted)))
+            << firstOutput;
+
+        std::vector<std::string> log;
+        std::vector<std::string> outputs;
+        if (c.sameDefault) {
+            // That run's stop, finished: the sound on, the own level back, then this start.
+            if (c.save)
+                log = {"Exit Volume Restored: 3000", "Volume Saved: 3000", "Volume Restored: 8000",
+                       "Exit Volume Saved: 8000", "Exit Volume Restored: 3000"};
+            outputs = {
+                Output(1, true, c.save ? 8000 : leftAt, false), Output(2, false, 6000, false),
+                Output(1, true, c.save ? 3000 : leftAt, false), Output(2, false, 6000, false)};
+        } else {
+            // Nothing of that run is put back anywhere: output 2's own level was never its.
+            if (c.save)
+                log = {"Volume Saved: 6000", "Volume Restored: 8000", "Exit Volume Saved: 8000",
+                       "Exit Volume Restored: 6000"};
+            outputs = {Output(1, false, leftAt, c.muted),
+                       Output(2, true, c.save ? 8000 : 6000, false),
+                       Output(1, false, leftAt, c.muted), Output(2, true, 6000, false)};
+        }
+        EXPECT_EQ(log, LogLines(output, nextFrom)) << output;
+        ExpectLines(output.substr(nextFrom),
+                    {"> start", outputs[0], outputs[1], "> stop", outputs[2], outputs[3]});
+        EXPECT_EQ(8000, Remembered("Volume"));
+        EXPECT_EQ(!c.save ? -2 : c.sameDefault ? 3000 : 6000, Remembered("PrevVolume"));
+        EXPECT_FALSE(MarkIsThere()) << "finished once, and this run stopped";
+    }
+}
+
+TEST(UnfinishedRun, ARunStillAliveInAnotherHostIsLeftAlone) {
+    TempFiles firstFiles("velkora-recovery-first");
+    TempFiles secondFiles("velkora-recovery-second");
+    SetOutputs(firstFiles, 3000, 6000);
+    SetOutputs(secondFiles, 4500, 6000);
+    WriteRememberedLevel("Volume", 8000);
+
+    HostProcess first("", firstFiles, HostProcess::kPipedInput);
+    first.send(Settings(true) + "; start; key up; key mute; outputs");
+    ASSERT_TRUE(first.waitForOutput("output 2: 60%")) << first.output();
+    ASSERT_TRUE(MarkIsThere());
+
+    // A second host at the same time, with a mute of its own, starts and stops.
+    HostRun second =
+        RunHost("-c \"" + Settings(true) + "; start; key mute; stop; outputs\"", secondFiles);
+    EXPECT_EQ(0u, second.code);
+    EXPECT_EQ((std::vector<std::string>{"Volume Saved: 4500", "Volume Restored: 8000",
+                                        "Exit Volume Saved: 8000", "Exit Volume Restored: 4500"}),
+              LogLines(second.output, 0))
+        << "the first host's run is not finished by the second";
+    ExpectLines(second.output, {Output(1, true, 4500, false)});
+    EXPECT_TRUE(MarkIsThere()) << "the first host's mark stays";
+    EXPECT_EQ(4500, Remembered("PrevVolume")); // shared, and rewritten by the second start
+
+    // The first host's stop puts back its own level, not the one the registry holds now.
+    first.send("stop; outputs");
+    first.closeInput();
+    EXPECT_EQ(0u, first.wait());
+    ExpectLines(first.output(), {"> stop", "Exit Volume Saved: 8200", "Exit Volume Restored: 3000",
+                                 Output(1, true, 3000, false)});
+    EXPECT_FALSE(MarkIsThere());
+}
+
+class Marks : public SessionTest {
+  protected:
+    std::vector<std::string>& log() { return s.host.logLines; }
+};
+
+TEST_F(Marks, ACleanStopLeavesNothingToFinish) {
+    WriteRememberedLevel("Volume", 8000);
+    s.audio().level = 0.3f;
+    s.configure(true, true);
+    s.start();
+    EXPECT_TRUE(MarkIsThere());
+    s.key(KEY_MUTE);
+    s.stop();
+    EXPECT_FALSE(MarkIsThere());
+
+    s.plugin.reload();
+    s.configure(true, true);
+    log().clear();
+    s.start();
+    EXPECT_EQ((std::vector<std::string>{"Volume Saved: 3000", "Volume Restored: 8000"}), log());
+}
+
+TEST_F(Marks, OnlyARunWithSomethingToUndoWritesOne) {
+    // Remember off: a start, the level keys and a stop never write it; the mute key does, and
+    // its undo takes it away again.
+    s.audio().level = 0.3f;
+    s.configure(true, false);
+    s.start();
+    s.key(KEY_UP);
+    s.key(KEY_MAX);
+    EXPECT_FALSE(MarkIsThere());
+    s.key(KEY_MUTE);
+    EXPECT_TRUE(MarkIsThere());
+    s.key(KEY_MUTE);
+    EXPECT_FALSE(MarkIsThere());
+    s.key(KEY_MUTE);
+    s.stop();
+    EXPECT_FALSE(MarkIsThere());
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(Marks, AMarkThatCannotBeReadCostsNothingButTheRecovery) {
+    struct Case {
+        const char* name;
+        DWORD type;
+        std::vector<BYTE> data;
+    } const cases[] = {
+        {"too short", REG_BINARY, std::vector<BYTE>(20, 0xFF)},
+        {"too long", REG_BINARY, std::vector<BYTE>(400, 0x41)},
+        {"another type", REG_SZ, std::vector<BYTE>{'x', 0}},
+        // The right size, with an output identifier that never ends.
+        {"unterminated", REG_BINARY, std::vector<BYTE>(32 + 256, 0x41)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.plugin.reload();
+        ForgetRememberedLevels();
+        log().clear();
+        s.audio() = VirtualAudioState();
+        std::vector<BYTE> data = c.data;
+        if (data.size() >= 4 && c.type == REG_BINARY)
+            *reinterpret_cast<DWORD*>(data.data()) = static_cast<DWORD>(data.size());
+        WriteRemembered(kMark, c.type, data.data(), static_cast<DWORD>(data.size()));
+        s.audio().level = 0.3f;
+        s.configure(true, true);
+        s.start();
+        s.key(KEY_MAX);
+        s.stop();
+        EXPECT_EQ((std::vector<std::string>{"Volume Saved: 3000", "Exit Volume Saved: 10000",
+                                            "Exit Volume Restored: 3000"}),
+                  log());
+        EXPECT_EQ(0.3f, s.audio().level);
+    }
+}
+
+TEST_F(Marks, ACopyOfThePluginInTheSameProcessLeavesALiveRunAlone) {
+    // Two copies of the plug-in under one name keep their levels under one key. While the
+    // first runs, the second's start must not take the first's mark for a dead run's.
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    std::string folder = std::string(temp) + "velkora-copy";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::string copy = folder + "\\Velkora.kpl";
+    ASSERT_TRUE(CopyFileA(PluginPath().c_str(), copy.c_str(), FALSE));
+    {
+        s.audio().level = 0.3f;
+        s.configure(true, false);
+        s.start();
+        s.key(KEY_MUTE);
+        ASSERT_TRUE(MarkIsThere());
+
+        RecordingHost otherHost;
+        PluginModule other{copy};
+        ASSERT_TRUE(other.loaded());
+        otherHost.putSettings({1, 0, KEY_UP, KEY_DOWN, KEY_MIN, KEY_MAX, KEY_MUTE});
+        other.send(MSG_SET_CALLBACK, WPARAM(otherHost.callback()));
+        other.send(MSG_LOAD_SETTINGS);
+        other.send(MSG_START);
+        EXPECT_TRUE(s.audio().mute) << "the first copy's run is alive";
+        EXPECT_TRUE(MarkIsThere());
+        other.unload();
+
+        // Unloaded without a stop, the first copy's run is one that never stopped.
+        s.plugin.reload();
+        EXPECT_TRUE(s.audio().mute);
+        s.configure(true, false);
+        s.start();
+        EXPECT_FALSE(s.audio().mute);
+        EXPECT_FALSE(MarkIsThere());
+        s.stop();
+    }
+    DeleteFileA(copy.c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+
+} // namespace
