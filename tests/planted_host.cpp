@@ -3,6 +3,12 @@
 // time: "configure" (the settings dialog, cancelled as soon as it shows) or "start" (a start and
 // a stop). Its exit code is 42 when the step worked. Given "bare" instead, it asks for each
 // library by its bare name, as the plug-in must not, and exits with 42.
+//
+// With "hold" after the step, the host loads the library that the step uses (the common
+// controls for the dialog, winmm for the start) from the system folder itself before it loads
+// the plug-in, and checks after the plug-in is gone that its own reference is the only one left:
+// exit code 7 when the library is gone already (the plug-in gave back a reference it never
+// took), 8 when it stays after the host's own FreeLibrary (one was left behind).
 #include <windows.h>
 #include <objbase.h>
 
@@ -55,6 +61,19 @@ int main(int argc, char** argv) {
     if (argc < 3)
         return 2;
 
+    const char* held = nullptr;
+    if (argc > 3 && std::strcmp(argv[3], "hold") == 0)
+        held = std::strcmp(argv[2], "configure") == 0 ? "comctl32.dll" : "winmm.dll";
+    HMODULE own = nullptr;
+    if (held) {
+        char path[MAX_PATH];
+        GetSystemDirectoryA(path, MAX_PATH);
+        lstrcatA(path, "\\");
+        lstrcatA(path, held);
+        if (GetModuleHandleA(held) || !(own = LoadLibraryA(path)))
+            return 5; // the check needs a library that only the host holds
+    }
+
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     HMODULE module = LoadLibraryA(argv[1]);
     if (!module)
@@ -71,5 +90,12 @@ int main(int argc, char** argv) {
         result = StartAndStop(send);
     FreeLibrary(module);
     CoUninitialize();
+    if (held && result == 42) {
+        if (GetModuleHandleA(held) != own)
+            return 7;
+        FreeLibrary(own);
+        if (GetModuleHandleA(held))
+            return 8;
+    }
     return result;
 }

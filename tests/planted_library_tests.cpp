@@ -107,6 +107,32 @@ TEST_F(PlantedLibraries, ALibraryAskedForByBareNameIsTheStandIn) {
     EXPECT_EQ(42u, exitCode);
 }
 
+TEST(HostsLibraryReferences, AreLeftAsTheyWere) {
+    // The host loaded the library itself before the plug-in did its step with it; afterwards
+    // the host's own reference, and only that, holds it. (The version library cannot be checked
+    // so under Wine: Wine's user32 holds it too.)
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    std::string folder = std::string(temp) + "velkora-references\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    struct Case {
+        const char* host; // the second name is reported Windows XP: the start opens the mixer
+        const char* step;
+    } const cases[] = {
+        {"planted_host.exe", "configure"},
+        {"planted_host_xp.exe", "start"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.host) + " " + c.step);
+        std::string host = folder + c.host;
+        ASSERT_TRUE(CopyFileA((ProgramFolder() + "planted_host.exe").c_str(), host.c_str(), FALSE));
+        EXPECT_EQ(42u, RunAndWait("\"" + host + "\" \"" + PluginPath() + "\" " + c.step + " hold"))
+            << "7: the host's reference was given back; 8: one was left behind";
+        DeleteFileA(host.c_str());
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
 TEST(PluginImports, OnlyLibrariesTheSystemAlwaysLoadsFromItsOwnFolder) {
     // A library that is not one of the system's known libraries is looked for beside the host
     // program first: the plug-in loads any other library at run time, from the system folder.
