@@ -14,16 +14,22 @@
 //      The enable switch and the hot keys come from them.
 //   3. PLUGIN_MSG_START when the host starts: opens the master volume (COM must already be
 //      initialised on the calling thread) and, with the remember option on, stores the
-//      system's level and puts back the one last used with the host.
+//      system's level and puts back the one last used with the host. A run that never
+//      stopped (its host died, or unloaded the plug-in without a stop) left a mark in the
+//      registry: the start first finishes that run's stop if the output it held is the
+//      default again (its sound on, its own level back, "Exit Volume Restored").
 //   4. PLUGIN_MSG_HOTKEY for each key press the host reports; PLUGIN_MSG_CONFIGURE when the
 //      user asks for the settings, then PLUGIN_MSG_SETTINGS_CHANGED and, if it answers 1,
 //      PLUGIN_MSG_SAVE_SETTINGS. On Windows Vista and later the keys act on the output the
 //      user hears: when the default output moved or the one in use went away since the last
 //      key, the key first leaves the old output as a stop does (with the remember option on,
-//      the stop's log lines and the new output's "Volume Saved") and takes up the new one.
-//   5. PLUGIN_MSG_STOP when the host stops: ends what the start began, on the output held.
+//      the stop's log lines and the new output's "Volume Saved") and takes up the new one. An
+//      output that went and came back is the same output: no move.
+//   5. PLUGIN_MSG_STOP when the host stops: ends what the start began, on the output held,
+//      and removes the run's mark.
 //   6. Unload. A module unloaded without a stop stops listening for output changes and
-//      releases the device, but neither unmutes nor stores a level.
+//      releases the device, but neither unmutes nor stores a level: its mark stays, for the
+//      next start to finish.
 // Messages 1, 2, 28 and 40 may come at any time. Key presses may come from another thread
 // than the start and stop (a hook or hot key thread): the plug-in serialises them.
 #pragma once
