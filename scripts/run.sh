@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds, and plays a short session of the plug-in in
-# velkora-host under Wine, twice: the second run starts from the level the first one left.
+# velkora-host under Wine, twice: the second run starts from the level the first one left. Then a
+# host dies mid-run, and the next run gives the user's level back.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -16,6 +17,14 @@ session() {
         echo "=== $run run ==="
         wine build/velkora-host.exe --audio virtual --script host/demo-session.txt
     done
+    echo
+    echo "=== a host that dies mid-run ==="
+    status=0
+    wine build/velkora-host.exe --audio virtual --script host/crash-session.txt || status=$?
+    echo "(the host ended with status $status, without a stop)"
+    echo
+    echo "=== the next run gives the user's level back ==="
+    wine build/velkora-host.exe --audio virtual --script host/after-crash-session.txt
 }
 export -f session
 scripts/with-wine-bench.sh bash -c session
