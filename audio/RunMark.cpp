@@ -70,7 +70,16 @@ bool CRunMark::IsAlive(const RunMarkRecord& record) {
 }
 
 bool CRunMark::FindUnfinishedRun(RunMarkRecord& record) {
-    return Read(record) && !IsOwn(record) && !IsAlive(record);
+    if (!m_bLookAtStart)
+        return false;
+    if (!Read(record) || IsOwn(record)) {
+        m_bLookAtStart = false;
+        return false;
+    }
+    if (IsAlive(record))
+        return false; // looked at again by the next start
+    m_bLookAtStart = false;
+    return true;
 }
 
 void CRunMark::ForgetRun(const RunMarkRecord& record) {

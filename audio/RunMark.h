@@ -37,7 +37,10 @@ class CRunMark {
     CRunMark& operator=(const CRunMark&) = delete;
 
     // The mark of a run that never stopped, if one is there: true and the record. A mark of a
-    // run that is still alive (another host at the same time) is not reported.
+    // run that is still alive (another host at the same time) is not reported. A run that dies
+    // leaves its mark for a module loaded after it, so the registry is looked at by the first
+    // start of a load, and by later ones only while another host's live run holds the mark:
+    // a start then costs nothing more than it did without marks.
     bool FindUnfinishedRun(RunMarkRecord& record);
     // That run is finished: its mark goes, unless it has been replaced meanwhile.
     void ForgetRun(const RunMarkRecord& record);
@@ -67,4 +70,5 @@ class CRunMark {
     ULARGE_INTEGER m_uRunToken = {};
     bool m_bWritten = false;
     RunMarkRecord m_written = {};
+    bool m_bLookAtStart = true;
 };

@@ -24,42 +24,61 @@ void Row(const char* what, double mine, double baseline, const char* unit, doubl
                 (mine - baseline) * scale, unit, goal);
 }
 
-// The hot key of this build against another build of the plug-in (an earlier commit's, say),
-// both loaded in this process and measured in turn, several times over.
-int CompareHotKey(PluginModule& plugin, const std::string& otherPath) {
+// The hot key, and start + stop with the remember option off and on, of this build against
+// another build of the plug-in (an earlier commit's, say), both loaded in this process and
+// measured in turn, several times over.
+int CompareWithOtherBuild(PluginModule& plugin, const std::string& otherPath) {
     PluginModule other(otherPath);
     if (!other.handler()) {
         std::printf("cannot load %s\n", otherPath.c_str());
         return 1;
     }
+    // Side by side: each figure the best of its rounds, the two builds taking turns.
+    auto sideBySide = [&](const char* what, int count, double scale, const char* unit,
+                          auto&& workOn) {
+        double mine = 1e30, theirs = 1e30;
+        for (int round = 0; round < 3; ++round) {
+            mine = std::min(mine, BestOf(kRuns, [&] { workOn(plugin); }));
+            theirs = std::min(theirs, BestOf(kRuns, [&] { workOn(other); }));
+        }
+        Row(what, mine / count, theirs / count, unit, scale, "report");
+    };
+
     BenchSettings::save = 0;
     ConfigureForBench(plugin);
     ConfigureForBench(other);
     plugin.send(PLUGIN_MSG_START, 0, 0);
     other.send(PLUGIN_MSG_START, 0, 0);
     const int keys = 1000000;
-    auto keysOn = [&](const PluginModule& module) {
-        PluginMsgHandler send = module.handler();
-        return BestOf(kRuns, [&] {
-            for (int i = 0; i < keys; ++i)
-                send(PLUGIN_MSG_HOTKEY, (i & 1) ? 0x71 : 0x70, 0);
-        });
-    };
-    double mine = 1e30, theirs = 1e30;
-    for (int round = 0; round < 3; ++round) {
-        mine = std::min(mine, keysOn(plugin));
-        theirs = std::min(theirs, keysOn(other));
-    }
+    sideBySide("hot key, this build vs the other", keys, 1e9, "ns", [&](const PluginModule& m) {
+        PluginMsgHandler send = m.handler();
+        for (int i = 0; i < keys; ++i)
+            send(PLUGIN_MSG_HOTKEY, (i & 1) ? 0x71 : 0x70, 0);
+    });
     plugin.send(PLUGIN_MSG_STOP, 0, 0);
     other.send(PLUGIN_MSG_STOP, 0, 0);
-    Row("hot key, this build vs the other", mine / keys, theirs / keys, "ns", 1e9, "report");
+
+    for (int save : {0, 1}) {
+        BenchSettings::save = save;
+        ConfigureForBench(plugin);
+        ConfigureForBench(other);
+        const int cycles = save ? 1000 : 10000;
+        sideBySide(save ? "start + stop, remember on, vs the other"
+                        : "start + stop, remember off, vs the other",
+                   cycles, 1e6, "us", [&](const PluginModule& m) {
+                       PluginMsgHandler send = m.handler();
+                       for (int i = 0; i < cycles; ++i) {
+                           send(PLUGIN_MSG_START, 0, 0);
+                           send(PLUGIN_MSG_STOP, 0, 0);
+                       }
+                   });
+    }
     return 0;
 }
 
 } // namespace
 
-// velkora_bench [OTHER.kpl]: with another build of the plug-in, only the hot key of the two side
-// by side.
+// velkora_bench [OTHER.kpl]: with another build of the plug-in, only the two side by side.
 int main(int argc, char** argv) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     VirtualAudioDevice device;
@@ -81,7 +100,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (argc > 1)
-            return CompareHotKey(plugin, argv[1]);
+            return CompareWithOtherBuild(plugin, argv[1]);
         // 1. A hot key on the Core Audio back-end against the scalar read and set done directly.
         const int keys = 1000000;
         BenchSettings::save = 0;

@@ -255,7 +255,8 @@ TEST_F(Marks, AMarkThatCannotBeReadCostsNothingButTheRecovery) {
 
 TEST_F(Marks, ACopyOfThePluginInTheSameProcessLeavesALiveRunAlone) {
     // Two copies of the plug-in under one name keep their levels under one key. While the
-    // first runs, the second's start must not take the first's mark for a dead run's.
+    // first runs, the second's start must not take the first's mark for a dead run's; once the
+    // first is unloaded without a stop, the second's next start finishes it.
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
     std::string folder = std::string(temp) + "velkora-copy";
@@ -278,16 +279,15 @@ TEST_F(Marks, ACopyOfThePluginInTheSameProcessLeavesALiveRunAlone) {
         other.send(MSG_START);
         EXPECT_TRUE(s.audio().mute) << "the first copy's run is alive";
         EXPECT_TRUE(MarkIsThere());
-        other.unload();
+        other.send(MSG_STOP);
+        EXPECT_TRUE(MarkIsThere());
 
-        // Unloaded without a stop, the first copy's run is one that never stopped.
-        s.plugin.reload();
-        EXPECT_TRUE(s.audio().mute);
-        s.configure(true, false);
-        s.start();
-        EXPECT_FALSE(s.audio().mute);
-        EXPECT_FALSE(MarkIsThere());
-        s.stop();
+        s.plugin.unload();
+        EXPECT_TRUE(MarkIsThere());
+        other.send(MSG_START);
+        EXPECT_FALSE(MarkIsThere()) << "finished by the next start of the same load";
+        other.send(MSG_STOP);
+        other.unload();
     }
     DeleteFileA(copy.c_str());
     RemoveDirectoryA(folder.c_str());
