@@ -43,8 +43,27 @@ void CRunMark::FillProcess(RunMarkRecord& record) {
         record.ftProcessCreated = FILETIME{};
 }
 
+HKEY CRunMark::Key(bool bCreate) {
+    if (!m_key)
+        m_key = m_store.OpenProfileSection(kSection, bCreate);
+    return m_key.get();
+}
+
 bool CRunMark::Read(RunMarkRecord& record) {
-    if (!m_store.GetProfileBinary(kSection, kMark, &record, sizeof record))
+    LONG rc = ERROR_FILE_NOT_FOUND;
+    DWORD type = 0;
+    DWORD size = sizeof record;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        HKEY key = Key(false);
+        if (!key)
+            return false;
+        size = sizeof record;
+        rc = RegQueryValueExA(key, kMark, nullptr, &type, reinterpret_cast<BYTE*>(&record), &size);
+        if (rc != ERROR_KEY_DELETED)
+            break;
+        m_key.reset();
+    }
+    if (rc != ERROR_SUCCESS || type != REG_BINARY || size != sizeof record)
         return false;
     // Written by any program that can write the user's registry: checked before it is used.
     WCHAR last = record.output.Text()[OutputId::kMaxChars - 1];
@@ -82,10 +101,30 @@ bool CRunMark::FindUnfinishedRun(RunMarkRecord& record) {
     return true;
 }
 
+bool CRunMark::Write(const RunMarkRecord& record) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        HKEY key = Key(true);
+        if (!key)
+            return false;
+        if (RegSetValueExA(key, kMark, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&record),
+                           sizeof record) == ERROR_SUCCESS)
+            return true;
+        m_key.reset();
+    }
+    return false;
+}
+
+void CRunMark::Delete() {
+    if (HKEY key = Key(false))
+        RegDeleteValueA(key, kMark);
+}
+
 void CRunMark::ForgetRun(const RunMarkRecord& record) {
     RunMarkRecord now = {};
     if (Read(now) && memcmp(&now, &record, sizeof now) == 0)
-        m_store.DeleteProfileValue(kSection, kMark);
+        Delete();
+    if (!m_bWritten)
+        m_key.reset();
 }
 
 bool CRunMark::TakeToken() {
@@ -130,7 +169,7 @@ void CRunMark::Keep(const OutputId& output, int nOwnLevel, bool bMuted) {
     RunMarkRecord there = {};
     if (!m_bWritten && Read(there) && !IsOwn(there) && IsAlive(there))
         return;
-    if (m_store.WriteProfileBinary(kSection, kMark, &record, sizeof record)) {
+    if (Write(record)) {
         m_written = record;
         m_bWritten = true;
     }
@@ -140,8 +179,9 @@ void CRunMark::Remove() {
     if (m_bWritten) {
         RunMarkRecord there = {};
         if (Read(there) && IsOwn(there))
-            m_store.DeleteProfileValue(kSection, kMark);
+            Delete();
         m_bWritten = false;
     }
     m_token.reset();
+    m_key.reset();
 }

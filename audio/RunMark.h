@@ -56,16 +56,23 @@ class CRunMark {
     void LetGo() {
         m_bWritten = false;
         m_token.reset();
+        m_key.reset();
     }
 
   private:
+    // The section's key, held from the first look until the run ends: a mute key then costs
+    // one write. A key deleted meanwhile is opened afresh once.
+    HKEY Key(bool bCreate);
     bool Read(RunMarkRecord& record);
+    bool Write(const RunMarkRecord& record);
+    void Delete();
     bool IsOwn(const RunMarkRecord& record) const;
     bool IsAlive(const RunMarkRecord& record);
     bool TakeToken();
     void FillProcess(RunMarkRecord& record);
 
     CWinApp& m_store;
+    UniqueRegKey m_key;
     UniqueAny<ATOM, CloseWith<ATOM, ::DeleteAtom>> m_token; // while this run may have a mark
     ULARGE_INTEGER m_uRunToken = {};
     bool m_bWritten = false;

@@ -116,39 +116,10 @@ BOOL CWinApp::WriteProfileInt(const char* pszSection, const char* pszEntry, int 
                           reinterpret_cast<const BYTE*>(&value), sizeof value) == ERROR_SUCCESS;
 }
 
-BOOL CWinApp::GetProfileBinary(const char* pszSection, const char* pszEntry, void* pData,
-                               DWORD cbData) {
+UniqueRegKey CWinApp::OpenProfileSection(const char* pszSection, bool bCreate) {
     if (m_pszRegistryKey == nullptr)
-        return FALSE;
-    UniqueRegKey section =
-        OpenExistingSectionKey(m_pszRegistryKey, m_pszAppName, pszSection, KEY_QUERY_VALUE);
-    if (!section)
-        return FALSE;
-    DWORD type = 0;
-    DWORD size = cbData;
-    LONG rc =
-        RegQueryValueExA(section.get(), pszEntry, nullptr, &type, static_cast<BYTE*>(pData), &size);
-    return rc == ERROR_SUCCESS && type == REG_BINARY && size == cbData;
-}
-
-BOOL CWinApp::WriteProfileBinary(const char* pszSection, const char* pszEntry, const void* pData,
-                                 DWORD cbData) {
-    if (m_pszRegistryKey == nullptr)
-        return FALSE;
-    UniqueRegKey section = OpenSectionKey(m_pszRegistryKey, m_pszAppName, pszSection);
-    if (!section)
-        return FALSE;
-    return RegSetValueExA(section.get(), pszEntry, 0, REG_BINARY, static_cast<const BYTE*>(pData),
-                          cbData) == ERROR_SUCCESS;
-}
-
-BOOL CWinApp::DeleteProfileValue(const char* pszSection, const char* pszEntry) {
-    if (m_pszRegistryKey == nullptr)
-        return FALSE;
-    UniqueRegKey section =
-        OpenExistingSectionKey(m_pszRegistryKey, m_pszAppName, pszSection, KEY_SET_VALUE);
-    if (!section)
-        return FALSE;
-    LONG rc = RegDeleteValueA(section.get(), pszEntry);
-    return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
+        return UniqueRegKey();
+    if (bCreate)
+        return OpenSectionKey(m_pszRegistryKey, m_pszAppName, pszSection);
+    return OpenExistingSectionKey(m_pszRegistryKey, m_pszAppName, pszSection, kAccess);
 }

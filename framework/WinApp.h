@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "ScopedWin.h"
+
 class CWinApp {
   public:
     // With a null name the application takes its name from the module's file name at start-up.
@@ -21,14 +23,9 @@ class CWinApp {
     int GetProfileInt(const char* pszSection, const char* pszEntry, int nDefault);
     BOOL WriteProfileInt(const char* pszSection, const char* pszEntry, int nValue);
 
-    // A record of bytes, kept in the registry only: FALSE until the registry key is set. A read
-    // neither creates keys nor takes a value of another type or size than asked for.
-    BOOL GetProfileBinary(const char* pszSection, const char* pszEntry, void* pData, DWORD cbData);
-    BOOL WriteProfileBinary(const char* pszSection, const char* pszEntry, const void* pData,
-                            DWORD cbData);
-    // Removes a value from the registry; TRUE when it was there, or the key is but the value
-    // is not.
-    BOOL DeleteProfileValue(const char* pszSection, const char* pszEntry);
+    // The section's registry key, for a caller that keeps values of its own there: empty until
+    // the registry key is set, or when the key cannot be opened (or, with bCreate, created).
+    UniqueRegKey OpenProfileSection(const char* pszSection, bool bCreate);
 
   private:
     HINSTANCE m_hInstance = nullptr;

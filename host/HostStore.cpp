@@ -58,6 +58,10 @@ int CALLBACK HostStore::Callback(int nRequest, LPARAM lParam1, LPARAM lParam2) {
     case host_protocol::kLog: {
         const char* tag = reinterpret_cast<const char*>(lParam1);
         const char* line = reinterpret_cast<const char*>(lParam2);
+        if (store->m_logSink) {
+            store->m_logSink(std::string(tag ? tag : "") + " " + (line ? line : ""));
+            return 1;
+        }
         std::printf("[%s] %s %s\n", TimeStamp().c_str(), tag ? tag : "", line ? line : "");
         std::fflush(stdout);
         return 1;

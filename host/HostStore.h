@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "HostProtocol.h"
@@ -21,10 +22,13 @@ class HostStore {
     const std::string& path() const { return m_path; }
     int read(const char* section, const char* entry, int defaultValue) const;
     bool write(const char* section, const char* entry, int value);
+    // Where the plug-in's log lines go instead of standard output (tag and line), or none.
+    void setLogSink(std::function<void(const std::string&)> sink) { m_logSink = std::move(sink); }
 
   private:
     static int CALLBACK Callback(int nRequest, LPARAM lParam1, LPARAM lParam2);
     std::string m_path;
+    std::function<void(const std::string&)> m_logSink;
 };
 
 // "hh:mm:ss.mmm" of the local time now.

@@ -30,6 +30,8 @@ class VirtualOutputs {
     void save();
     // The output that is the default now, 1 or 2.
     int defaultOutput();
+    // What clients hold and did: notification registrations, references, calls.
+    VirtualAudioState& state() { return m_device.state(); }
 
   private:
     std::string m_path;

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "FieldCheck.h"
 #include "support/ComApartment.h"
 #include "support/ProgramFolder.h"
 #include "HostSession.h"
@@ -25,6 +26,10 @@ const char kUsage[] =
     "                       outputs that keeps their levels in --audio-state (default:\n"
     "                       system on Windows, virtual under Wine)\n"
     "  --audio-state PATH   (default: velkora-virtual-audio.ini beside this program)\n"
+    "  --check              a short, safe session that proves the plug-in on this machine,\n"
+    "                       with a report and a verdict (default audio: system)\n"
+    "  --move               with --check: also asks you to switch the default output\n"
+    "  --report FILE        with --check: also writes the report to FILE\n"
     "Without -c or --script, commands are read from standard input.\n";
 
 // Wine answers to a function of its own in ntdll; Windows has none.
@@ -41,6 +46,10 @@ struct Options {
     std::string commands;
     std::string script;
     bool haveCommands = false;
+    bool audioGiven = false;
+    bool check = false;
+    bool move = false;
+    std::string report;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -68,6 +77,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         } else if (arg == "--audio") {
             if (!value(options.audio))
                 return false;
+            options.audioGiven = true;
             if (options.audio != "system" && options.audio != "virtual") {
                 error = "--audio is system or virtual";
                 return false;
@@ -82,6 +92,13 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         } else if (arg == "--script") {
             if (!value(options.script))
                 return false;
+        } else if (arg == "--check") {
+            options.check = true;
+        } else if (arg == "--move") {
+            options.move = true;
+        } else if (arg == "--report") {
+            if (!value(options.report))
+                return false;
         } else if (arg == "-h" || arg == "--help") {
             error.clear();
             return false;
@@ -90,6 +107,13 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
             return false;
         }
     }
+    if ((options.move || !options.report.empty()) && !options.check) {
+        error = "--move and --report go with --check";
+        return false;
+    }
+    // A check proves the plug-in on the machine's own output unless told otherwise.
+    if (options.check && !options.audioGiven)
+        options.audio = "system";
     return true;
 }
 
@@ -122,6 +146,14 @@ int main(int argc, char** argv) {
                     options.audioState.c_str());
     } else {
         std::printf("audio: the system's default output device\n");
+    }
+
+    if (options.check) {
+        CheckOptions check;
+        check.plugin = options.plugin;
+        check.reportPath = options.report;
+        check.move = options.move;
+        return RunFieldCheck(check, virtualAudio.get());
     }
 
     int status = 0;

@@ -173,6 +173,56 @@ class Endpoint final : public Counted<IAudioEndpointVolume> {
     int m_plugs;
 };
 
+// PKEY_Device_FriendlyName.
+const PROPERTYKEY kFriendlyName = {
+    {0xa45c254e, 0xdf1c, 0x4efd, {0x80, 0x20, 0x67, 0xd1, 0x46, 0xa8, 0x50, 0xe0}}, 14};
+const wchar_t* const kDeviceNames[] = {L"Virtual output 1", L"Virtual output 2"};
+
+// A device's properties: its friendly name only.
+class Properties final : public Counted<IPropertyStore> {
+  public:
+    explicit Properties(int device) : m_device(device) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        return Query(riid, IID_IPropertyStore, ppv);
+    }
+    HRESULT STDMETHODCALLTYPE GetCount(DWORD* count) override {
+        if (!count)
+            return E_POINTER;
+        *count = 1;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetAt(DWORD index, PROPERTYKEY* key) override {
+        if (!key)
+            return E_POINTER;
+        if (index != 0)
+            return E_INVALIDARG;
+        *key = kFriendlyName;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetValue(REFPROPERTYKEY key, PROPVARIANT* value) override {
+        if (!value)
+            return E_POINTER;
+        PropVariantInit(value);
+        if (!IsEqualGUID(key.fmtid, kFriendlyName.fmtid) || key.pid != kFriendlyName.pid)
+            return S_OK; // VT_EMPTY, as for any property a device lacks
+        const wchar_t* name = kDeviceNames[m_device];
+        size_t bytes = (std::wcslen(name) + 1) * sizeof(wchar_t);
+        value->pwszVal = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
+        if (!value->pwszVal)
+            return E_OUTOFMEMORY;
+        std::memcpy(value->pwszVal, name, bytes);
+        value->vt = VT_LPWSTR;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetValue(REFPROPERTYKEY, REFPROPVARIANT) override {
+        return STG_E_ACCESSDENIED;
+    }
+    HRESULT STDMETHODCALLTYPE Commit() override { return STG_E_ACCESSDENIED; }
+
+  private:
+    int m_device;
+};
+
 class Device final : public Counted<IMMDevice> {
   public:
     explicit Device(int device) : m_device(device), m_plugs(g_state.firstPlugs) {}
@@ -196,8 +246,12 @@ class Device final : public Counted<IMMDevice> {
         *ppv = static_cast<IAudioEndpointVolume*>(endpoint);
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE OpenPropertyStore(DWORD, IPropertyStore**) override {
-        return E_NOTIMPL;
+    HRESULT STDMETHODCALLTYPE OpenPropertyStore(DWORD, IPropertyStore** store) override {
+        if (!store)
+            return E_POINTER;
+        Properties* properties = new (std::nothrow) Properties(m_device);
+        *store = properties;
+        return properties ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT STDMETHODCALLTYPE GetId(LPWSTR* id) override {
         if (!id)
