@@ -30,6 +30,18 @@ struct StoreHost {
 std::map<std::string, int> StoreHost::store;
 long StoreHost::logLines = 0;
 
+// From now on the plug-in's keys cannot be created or opened: a volatile parent cannot hold
+// lasting keys. Everything of the plug-in's below it is gone.
+bool MakeTheRegistryRefuse() {
+    RegDeleteTreeA(HKEY_CURRENT_USER, "software\\Quorvin");
+    HKEY company = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "software\\Quorvin", 0, nullptr, REG_OPTION_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, &company, nullptr) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(company);
+    return true;
+}
+
 TEST(Faults, AMillionRandomMessagesKeepTheFixedAnswers) {
     ForgetRememberedLevels();
     ComApartment com;
@@ -89,13 +101,7 @@ TEST(Faults, AMillionRandomMessagesKeepTheFixedAnswers) {
 }
 
 TEST(Faults, ARegistryThatRefusesTheKeysStillGetsTheSystemLevelBack) {
-    // A volatile parent cannot hold the plug-in's lasting keys: creating them fails.
-    RegDeleteTreeA(HKEY_CURRENT_USER, "software\\Quorvin");
-    HKEY company = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS,
-              RegCreateKeyExA(HKEY_CURRENT_USER, "software\\Quorvin", 0, nullptr,
-                              REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &company, nullptr));
-    RegCloseKey(company);
+    ASSERT_TRUE(MakeTheRegistryRefuse());
     {
         PluginSession s;
         s.audio().level = 0.3f;
@@ -124,12 +130,7 @@ TEST(Faults, ARegistryThatRefusesTheMovesWritesLeavesEachOutputAtItsOwnLevel) {
         s.audio().secondLevel = 0.6f;
         s.configure(true, true);
         s.start();
-        RegDeleteTreeA(HKEY_CURRENT_USER, "software\\Quorvin");
-        HKEY company = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS,
-                  RegCreateKeyExA(HKEY_CURRENT_USER, "software\\Quorvin", 0, nullptr,
-                                  REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &company, nullptr));
-        RegCloseKey(company);
+        ASSERT_TRUE(MakeTheRegistryRefuse());
         s.key(KEY_MAX);
         s.device.moveDefault(1);
         s.key(KEY_MAX);

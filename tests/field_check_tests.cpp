@@ -71,6 +71,19 @@ void ExpectFirstOutput(const TempFiles& files, int level, bool muted) {
     EXPECT_EQ(muted ? 1u : 0u, GetPrivateProfileIntA("Device", "Muted", -1, files.audio.c_str()));
 }
 
+// Removes a folder of files.
+void RemoveFolder(const std::string& folder) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do
+            DeleteFileA((folder + found.cFileName).c_str());
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
 // Removes what earlier runs by hand may have left on the bench.
 void RemoveLeftovers() {
     for (const std::string& left : Leftovers()) {
@@ -78,16 +91,7 @@ void RemoveLeftovers() {
             RegDeleteTreeA(HKEY_CURRENT_USER, left.substr(5).c_str());
             continue;
         }
-        std::string folder = Temp() + left + "\\";
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do
-                DeleteFileA((folder + found.cFileName).c_str());
-            while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA(folder.c_str());
+        RemoveFolder(Temp() + left + "\\");
     }
 }
 
@@ -202,16 +206,7 @@ TEST_F(FieldCheck, APluginWithAFaultFailsTheStepItBreaks) {
     }
     SetEnvironmentVariableA("VELKORA_BAD_PLUGIN", nullptr);
     SetEnvironmentVariableA("VELKORA_REAL_PLUGIN", nullptr);
-    std::string copies = Temp() + "velkora-bad-plugin\\";
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((copies + "*.kpl").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do
-            DeleteFileA((copies + found.cFileName).c_str());
-        while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(copies.c_str());
+    RemoveFolder(Temp() + "velkora-bad-plugin\\");
 }
 
 TEST_F(FieldCheck, OnWinesOwnOutputTheRefusedLevelChangeIsThePlatforms) {
