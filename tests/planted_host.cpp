@@ -94,6 +94,10 @@ int main(int argc, char** argv) {
         if (GetModuleHandleA(held) != own)
             return 7;
         FreeLibrary(own);
+        // The wave drivers that winmm loaded end their threads after it is freed, and those
+        // hold it a moment longer: a reference left behind holds it for good.
+        for (int i = 0; i < 300 && GetModuleHandleA(held); ++i)
+            Sleep(10);
         if (GetModuleHandleA(held))
             return 8;
     }

@@ -55,8 +55,10 @@ void DialogDriver::click(HWND control) {
         input.mi.dy = (y * 65535) / (height - 1);
     }
     inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    // The press and the release carry the position too: a motion event of the X server that
+    // Wine takes in late can put the pointer back where it was between the move and the press.
+    inputs[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
     // Let the pointer arrive before pressing: Wine hands the move to the X server, and a
     // press sent at once may still be delivered where the pointer was.
     SendInput(1, &inputs[0], sizeof(INPUT));
