@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <memory>
 
 #include "HostProtocol.h"
@@ -466,18 +465,20 @@ void FieldCheck::session() {
                       "expected the log " + Joined(startLog) + ", seen " + Joined(log));
     else
         expectOutput("start (remember on, host level " + std::to_string(m_hostLevel) + ")",
-                     m_hostLevel, false, Joined(log));
+                     m_hostLevel, m_before.muted, Joined(log));
     if (Interrupted())
         return;
 
+    // The level keys leave the sound as it is: an output muted before the check stays muted
+    // until the plug-in's own mute key and its undo, which end with the sound on.
     int level = m_hostLevel;
     if (key("key up", kKeyUp)) {
         level = m_steps.up(level);
-        expectOutput("key up", level, false, "one step up");
+        expectOutput("key up", level, m_before.muted, "one step up");
     }
     if (!Interrupted() && key("key down", kKeyDown)) {
         level = m_steps.down(level);
-        expectOutput("key down", level, false, "one step down");
+        expectOutput("key down", level, m_before.muted, "one step down");
     }
     if (!Interrupted() && key("key mute", kKeyMute))
         expectOutput("key mute", level, true, "muted, the level kept");

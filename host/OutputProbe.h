@@ -47,7 +47,7 @@ class OutputProbe {
     // Whether the output takes a level change at all: its own level set again, unchanged.
     HRESULT tryLevelChange();
 
-    // The mixer's step arithmetic needs its bounds and step count; Core Audio: 0, 10000, 50.
+    // The level's bounds and, on the mixer, the control's step count (Core Audio: 0 to 10000).
     DWORD minLevel() const { return m_min; }
     DWORD maxLevel() const { return m_max; }
     DWORD steps() const { return m_steps; }

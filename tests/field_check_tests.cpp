@@ -172,6 +172,23 @@ TEST_F(FieldCheck, EveryStepHoldsOnTheVirtualDevice) {
     DeleteFileA(report.c_str());
 }
 
+TEST_F(FieldCheck, AnOutputMutedBeforeTheCheckIsLeftMuted) {
+    WritePrivateProfileStringA("Device", "Muted", "1", files.audio.c_str());
+    HostRun run = RunHost("--check --audio virtual", files);
+    EXPECT_EQ(0u, run.code) << run.output;
+    ExpectLines(run.output,
+                {"output before the check: 50% (level 5000), muted",
+                 "[ok]       start (remember on, host level 4600): 46% (level 4600), muted",
+                 "[ok]       key up: 48% (level 4800), muted",
+                 "[ok]       key down: 46% (level 4600), muted",
+                 "[ok]       key mute: 46% (level 4600), muted",
+                 "[ok]       key mute again: 46% (level 4600), sound on",
+                 "[ok]       stop: 50% (level 5000), sound on",
+                 "the host put the output back as it found it: 50% (level 5000), muted",
+                 "verdict: PASSED"});
+    ExpectFirstOutput(files, 5000, true);
+}
+
 TEST_F(FieldCheck, APluginWithAFaultFailsTheStepItBreaks) {
     std::string bad = ProgramFolder() + "bad_plugin.kpl";
     SetEnvironmentVariableA("VELKORA_REAL_PLUGIN", PluginPath().c_str());
