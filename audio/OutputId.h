@@ -12,16 +12,12 @@ class OutputId {
     static constexpr int kMaxChars = 128;
 
     OutputId() = default;
-    explicit OutputId(LPCWSTR pszText) { Assign(pszText); }
-
-    // Empty when pszText is null or too long.
-    void Assign(LPCWSTR pszText) {
-        ZeroMemory(m_szText, sizeof m_szText); // compared and stored whole
-        if (pszText == nullptr || lstrlenW(pszText) >= kMaxChars)
-            return;
-        lstrcpynW(m_szText, pszText, kMaxChars);
+    // Empty when pszText is null or too long. The rest of the buffer stays zero: identifiers
+    // are compared and stored whole.
+    explicit OutputId(LPCWSTR pszText) {
+        if (pszText != nullptr && lstrlenW(pszText) < kMaxChars)
+            lstrcpynW(m_szText, pszText, kMaxChars);
     }
-    void Clear() { m_szText[0] = L'\0'; }
 
     bool IsEmpty() const { return m_szText[0] == L'\0'; }
     LPCWSTR Text() const { return m_szText; }

@@ -17,6 +17,10 @@ void CVolumeMemory::RememberAtStart(CVolumeController& volume, BOOL bSave) {
         return;
 
     StoreSystemLevel(volume);
+    // Marked before the host's level is set on the output: a run that dies from here on is
+    // finished by the next start.
+    if (m_nOwnLevel >= 0)
+        KeepMark(volume, volume.IsAudioOn() == FALSE);
     int hostLevel = m_store.GetProfileInt(kSection, kHostLevel, VOLUME_LEVEL_UNKNOWN);
     if (hostLevel < 0)
         return;
@@ -104,9 +108,6 @@ void CVolumeMemory::StoreSystemLevel(CVolumeController& volume) {
     if (systemLevel < 0)
         return;
     StoreSystemLevel(systemLevel);
-    // Marked before the host's level is set on the output: a run that dies from here on is
-    // finished by the next start.
-    KeepMark(volume, volume.IsAudioOn() == FALSE);
 }
 
 void CVolumeMemory::StoreSystemLevel(int nLevel) {

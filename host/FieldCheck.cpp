@@ -37,22 +37,6 @@ bool Interrupted() {
     return g_interrupted != 0;
 }
 
-std::string Hex(long value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(value));
-    return text;
-}
-
-std::string Narrow(const std::wstring& text) {
-    if (text.empty())
-        return std::string();
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<size_t>(size > 1 ? size - 1 : 0), '\0');
-    if (size > 1)
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &result[0], size, nullptr, nullptr);
-    return result;
-}
-
 std::string TempFolder() {
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
@@ -386,10 +370,10 @@ bool FieldCheck::openOutput() {
     }
     m_firstOutput = m_probe.id();
     m_report.say("  output: \"" + m_probe.name() + "\", " +
-                 (m_probe.id().empty() ? "no identifier" : Narrow(m_probe.id())));
+                 (m_probe.id().empty() ? "no identifier" : m_probe.idText()));
     m_report.say("  output before the check: " + describe(m_before));
     m_report.say(std::string("  the output ") +
-                 (m_levelsRefused ? "refuses level changes (" + Hex(m_levelAnswer) +
+                 (m_levelsRefused ? "refuses level changes (" + HresultText(m_levelAnswer) +
                                         "): level steps cannot be checked on this platform"
                                   : "takes level changes") +
                  (m_muteShown ? "" : "; a mute set elsewhere does not show to the host here"));

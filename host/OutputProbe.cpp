@@ -25,12 +25,6 @@ std::string Narrow(const wchar_t* text) {
     return result;
 }
 
-std::string Hex(HRESULT hr) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
-    return text;
-}
-
 // The plug-in's own reading of a scalar as a level: times 10000 in single precision, truncated.
 int LevelOf(float scalar) {
     volatile float product = scalar * 10000.0f;
@@ -38,6 +32,16 @@ int LevelOf(float scalar) {
 }
 
 } // namespace
+
+std::string HresultText(HRESULT hr) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
+    return text;
+}
+
+std::string OutputProbe::idText() const {
+    return Narrow(m_id.c_str());
+}
 
 OutputProbe::OutputProbe(bool coreAudio) : m_coreAudio(coreAudio) {
     if (!coreAudio)
@@ -63,13 +67,13 @@ bool OutputProbe::open(std::string& error) {
         return openMixer(error);
     HRESULT hr = CreateDeviceEnumerator(m_enumerator);
     if (FAILED(hr)) {
-        error = "the device enumerator cannot be created (" + Hex(hr) + ")";
+        error = "the device enumerator cannot be created (" + HresultText(hr) + ")";
         return false;
     }
     ComPtr<IMMDevice> device;
     hr = GetDefaultDevice(m_enumerator.Get(), device, nullptr);
     if (FAILED(hr)) {
-        error = "there is no default output device (" + Hex(hr) + ")";
+        error = "there is no default output device (" + HresultText(hr) + ")";
         return false;
     }
     return openEndpoint(device.Get(), error);
@@ -82,7 +86,7 @@ bool OutputProbe::openById(const std::wstring& id, std::string& error) {
     if (SUCCEEDED(hr))
         hr = m_enumerator->GetDevice(id.c_str(), device.ReleaseAndGetAddressOf());
     if (FAILED(hr) || !device) {
-        error = "the output " + Narrow(id.c_str()) + " cannot be found (" + Hex(hr) + ")";
+        error = "the output " + Narrow(id.c_str()) + " cannot be found (" + HresultText(hr) + ")";
         return false;
     }
     return openEndpoint(device.Get(), error);
@@ -106,7 +110,7 @@ bool OutputProbe::openEndpoint(IMMDevice* device, std::string& error) {
     }
     HRESULT hr = ActivateEndpointVolume(device, m_endpoint);
     if (FAILED(hr)) {
-        error = "the output's volume cannot be opened (" + Hex(hr) + ")";
+        error = "the output's volume cannot be opened (" + HresultText(hr) + ")";
         return false;
     }
     m_min = 0;

@@ -37,6 +37,8 @@ class OutputProbe {
     bool coreAudio() const { return m_coreAudio; }
     const std::string& name() const { return m_name; }
     const std::wstring& id() const { return m_id; }
+    // The identifier as UTF-8 text; empty when the device did not tell it.
+    std::string idText() const;
     // The identifier of the default output now (Core Audio), or empty.
     std::wstring defaultId();
 
@@ -70,6 +72,9 @@ class OutputProbe {
     bool m_hasMute = false;
     DWORD m_min = 0, m_max = 10000, m_steps = 0;
 };
+
+// "0x80004001": a platform's answer as the report shows it.
+std::string HresultText(HRESULT hr);
 
 // "50% (level 5000), sound on" of a reading on a scale that ends at `max`.
 std::string DescribeReading(const OutputReading& reading, DWORD min, DWORD max);

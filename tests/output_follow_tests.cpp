@@ -10,12 +10,6 @@
 
 namespace {
 
-// A remembered level, or -2 when there is none.
-int Remembered(const char* name) {
-    int level = -2;
-    return ReadRememberedLevel(name, &level) ? level : -2;
-}
-
 class FollowTheOutput : public SessionTest {
   protected:
     // The first output at `first`, the second at `second`, the host's remembered level

@@ -16,12 +16,6 @@ namespace {
 
 const char kMark[] = "OpenRun";
 
-// A remembered level, or -2 when there is none.
-int Remembered(const char* name) {
-    int level = -2;
-    return ReadRememberedLevel(name, &level) ? level : -2;
-}
-
 bool MarkIsThere() {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, "software\\Quorvin\\Velkora\\RntSave", 0, KEY_READ,

@@ -6,7 +6,7 @@
 
 namespace {
 
-int Remembered(const char* name) {
+int RememberedDword(const char* name) {
     int level = -2;
     DWORD type = 0, size = 0;
     if (!ReadRememberedLevel(name, &level, &type, &size))
@@ -34,14 +34,14 @@ TEST_F(VolumeMemory, AFullCycleKeepsTheHostsLevelInsideAndTheSystemsOutside) {
     s.audio().level = 0.8f;
     s.configure(true, true);
     s.start();
-    EXPECT_EQ(8000, Remembered("PrevVolume"));
+    EXPECT_EQ(8000, RememberedDword("PrevVolume"));
     EXPECT_EQ(0.3f, s.audio().level);
 
     s.key(KEY_UP);
     s.key(KEY_UP);
     int inUse = LevelOf(s.audio().level);
     s.stop();
-    EXPECT_EQ(inUse, Remembered("Volume"));
+    EXPECT_EQ(inUse, RememberedDword("Volume"));
     EXPECT_EQ(0.8f, s.audio().level);
     EXPECT_EQ((std::vector<std::string>{"Volume Saved: 8000", "Volume Restored: 3000",
                                         "Exit Volume Saved: " + std::to_string(inUse),
@@ -118,8 +118,8 @@ TEST_F(VolumeMemory, WithTheOptionOffNothingIsStoredButTheRegistryIsChosen) {
     s.host.store["VelkoraPlugIn/Save"] = 1;
     s.plugin.send(MSG_LOAD_SETTINGS);
     s.stop();
-    EXPECT_EQ(4000, Remembered("Volume"));
-    EXPECT_EQ(-2, Remembered("PrevVolume"));
+    EXPECT_EQ(4000, RememberedDword("Volume"));
+    EXPECT_EQ(-2, RememberedDword("PrevVolume"));
     EXPECT_EQ((std::vector<std::string>{"Exit Volume Saved: 4000"}), log());
     EXPECT_EQ(0xFFFFFFFFu, GetFileAttributesA(IniPath().c_str()));
 }
@@ -160,7 +160,7 @@ TEST_F(VolumeMemory, SwitchedOffMidRunTheStopStillUndoesTheStart) {
         s.audio().level = 0.4f;
         s.stop();
         EXPECT_EQ(0.9f, s.audio().level); // the system's level is back
-        EXPECT_EQ(c.hostLevelAfter, Remembered("Volume"));
+        EXPECT_EQ(c.hostLevelAfter, RememberedDword("Volume"));
         EXPECT_EQ(c.log, log());
         EXPECT_EQ(0, s.audio().references);
     }
@@ -177,8 +177,8 @@ TEST_F(VolumeMemory, OnlyTheLevelThisRunStoredIsPutBack) {
     s.audio().level = 0.6f;
     s.stop();
     EXPECT_EQ(0.6f, s.audio().level);
-    EXPECT_EQ(6000, Remembered("Volume"));
-    EXPECT_EQ(1234, Remembered("PrevVolume"));
+    EXPECT_EQ(6000, RememberedDword("Volume"));
+    EXPECT_EQ(1234, RememberedDword("PrevVolume"));
     EXPECT_EQ((std::vector<std::string>{"Exit Volume Saved: 6000"}), log());
 }
 
@@ -187,7 +187,7 @@ TEST_F(VolumeMemory, ASystemLevelOfZeroIsRememberedAndPutBack) {
     s.audio().level = 0.0f;
     s.configure(true, true);
     s.start();
-    EXPECT_EQ(0, Remembered("PrevVolume"));
+    EXPECT_EQ(0, RememberedDword("PrevVolume"));
     EXPECT_EQ(0.4f, s.audio().level);
     s.stop();
     EXPECT_EQ(0.0f, s.audio().level);
@@ -202,7 +202,7 @@ TEST_F(VolumeMemory, AStartWhileOpenDoesNotStoreAgain) {
     s.start();
     s.audio().level = 0.1f;
     s.start();
-    EXPECT_EQ(7000, Remembered("PrevVolume"));
+    EXPECT_EQ(7000, RememberedDword("PrevVolume"));
     EXPECT_EQ(1u, log().size());
 }
 
@@ -235,7 +235,7 @@ TEST_F(VolumeMemory, AStopWithNothingOpenStoresWritesAndLogsNothing) {
         log().clear();
         s.stop();
         EXPECT_TRUE(log().empty());
-        EXPECT_EQ(3000, Remembered("Volume")); // the user's level is not lost
+        EXPECT_EQ(3000, RememberedDword("Volume")); // the user's level is not lost
         EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(IniPath().c_str()));
         EXPECT_EQ(0.5f, s.audio().level);
     }
@@ -248,10 +248,10 @@ TEST_F(VolumeMemory, ALevelThatCannotBeReadIsNeverStored) {
     s.audio().failGetLevel = true;
     s.configure(true, true);
     s.start();
-    EXPECT_EQ(1234, Remembered("PrevVolume"));
+    EXPECT_EQ(1234, RememberedDword("PrevVolume"));
     EXPECT_EQ(0.3f, s.audio().level);
     s.stop();
-    EXPECT_EQ(3000, Remembered("Volume"));
+    EXPECT_EQ(3000, RememberedDword("Volume"));
     EXPECT_EQ(0.3f, s.audio().level); // nothing of this run to put back
     EXPECT_EQ((std::vector<std::string>{"Volume Restored: 3000"}), log());
     // Readable again, the next run stores as usual.

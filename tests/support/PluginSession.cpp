@@ -38,6 +38,11 @@ bool ReadRememberedLevel(const std::string& value, int* level, DWORD* type, DWOR
     return true;
 }
 
+int Remembered(const char* name) {
+    int level = -2;
+    return ReadRememberedLevel(name, &level) ? level : -2;
+}
+
 void WriteRemembered(const char* name, DWORD type, const void* data, DWORD size,
                      const std::string& appName) {
     HKEY key = nullptr;

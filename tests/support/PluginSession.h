@@ -40,6 +40,9 @@ void ForgetRememberedLevels(const std::string& appName = "Velkora");
 bool ReadRememberedLevel(const std::string& value, int* level, DWORD* type = nullptr,
                          DWORD* size = nullptr, const std::string& appName = "Velkora");
 
+// A remembered level, or -2 when there is none.
+int Remembered(const char* name);
+
 // Writes a remembered value into the registry, as a level of the given type and bytes, or as a
 // REG_DWORD level.
 void WriteRemembered(const char* name, DWORD type, const void* data, DWORD size,
