@@ -12,7 +12,7 @@ void CVolumeMemory::RememberAtStart(CVolumeController& volume, BOOL bSave) {
     m_away.Clear();
     // Every profile call of this load goes to the registry from here on, option or not.
     m_store.SetRegistryKey(kRegistryKey);
-    FinishUnfinishedRun(volume);
+    FinishUnfinishedRuns(volume, true);
     if (!bSave)
         return;
 
@@ -28,20 +28,21 @@ void CVolumeMemory::RememberAtStart(CVolumeController& volume, BOOL bSave) {
     m_pfnLog("Volume Restored: %d", hostLevel);
 }
 
-void CVolumeMemory::FinishUnfinishedRun(CVolumeController& volume) {
-    RunMarkRecord run;
-    if (!m_mark.FindUnfinishedRun(run))
-        return;
-    // Only the output that run held is put right: another output's level was never its.
-    if (run.output.IsSame(volume.HeldOutput())) {
+void CVolumeMemory::FinishUnfinishedRuns(CVolumeController& volume, bool bAtStart) {
+    FoundRunMark found[CRunMark::kMaxMarks];
+    int count = m_mark.FindUnfinishedRuns(volume.HeldOutput(), bAtStart, found);
+    // Newest first: a run started over another's found that one's host level as its own, so
+    // the oldest run's own level is the user's, and is the one left.
+    for (int i = 0; i < count; ++i) {
+        const RunMarkRecord& run = found[i].record;
         if (run.dwFlags & RUN_MARK_MUTED)
             volume.SetAudioOn(TRUE);
         if (run.nOwnLevel >= 0) {
             volume.SetVolume(run.nOwnLevel);
             m_pfnLog("Exit Volume Restored: %d", static_cast<int>(run.nOwnLevel));
         }
+        m_mark.ForgetRun(found[i]);
     }
-    m_mark.ForgetRun(run);
 }
 
 void CVolumeMemory::RememberAtStop(CVolumeController& volume, BOOL bSave) {
@@ -76,6 +77,9 @@ void CVolumeMemory::LeaveOutput(CVolumeController& volume, BOOL bSave, bool bMut
 
 void CVolumeMemory::TakeUpOutput(CVolumeController& volume, BOOL bSave) {
     m_nOwnLevel = VOLUME_LEVEL_UNKNOWN;
+    // A run that died while it held this output is finished first, as a start here would: the
+    // level read after that is the output's own.
+    FinishUnfinishedRuns(volume, false);
     COutputsAway::Entry away;
     if (m_away.Take(volume.HeldOutput(), away)) {
         // Back from being gone: what it shows now is what the plug-in left there.

@@ -25,8 +25,7 @@ class CVolumeMemory {
     CVolumeMemory& operator=(const CVolumeMemory&) = delete;
 
     // Right after a back-end was opened. Switches the store to the registry, option or not;
-    // finishes the stop of a run that never stopped, on the output it held if that is the one
-    // opened now.
+    // finishes the stops of runs that never stopped and held the output opened now.
     void RememberAtStart(CVolumeController& volume, BOOL bSave);
     // At a stop, with the back-end still open and the sound already on; and when the held
     // output gives way to another, before it does. Puts back only the system level that this
@@ -40,9 +39,10 @@ class CVolumeMemory {
     // is remembered with its own level, and whether the plug-in had muted it (`bMuted`), for
     // when it comes back.
     void LeaveOutput(CVolumeController& volume, BOOL bSave, bool bMuted);
-    // Right after another output took the held one's place: its own level, as it is, becomes
-    // the system level to put back, or the one remembered when the keys left it while it was
-    // gone. The host's level is not set on it: the move was the user's own act.
+    // Right after another output took the held one's place: runs that never stopped and held it
+    // are finished there; then its own level, as it is, becomes the system level to put back, or
+    // the one remembered when the keys left it while it was gone. The host's level is not set on
+    // it: the move was the user's own act.
     void TakeUpOutput(CVolumeController& volume, BOOL bSave);
     // The plug-in is about to mute the held output, or has switched its sound back on.
     void NoteSound(CVolumeController& volume, bool bMuted);
@@ -54,7 +54,7 @@ class CVolumeMemory {
     // The held output's own level becomes the one to put back at the stop.
     void StoreSystemLevel(CVolumeController& volume);
     void StoreSystemLevel(int nLevel);
-    void FinishUnfinishedRun(CVolumeController& volume);
+    void FinishUnfinishedRuns(CVolumeController& volume, bool bAtStart);
     void KeepMark(CVolumeController& volume, bool bMuted) {
         m_mark.Keep(volume.HeldOutput(), m_nOwnLevel, bMuted);
     }

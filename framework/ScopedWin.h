@@ -64,6 +64,8 @@ template <typename T, auto Close> struct CloseWith {
 using UniqueModule = UniqueAny<HMODULE, CloseWith<HMODULE, ::FreeLibrary>>;
 using UniqueRegKey = UniqueAny<HKEY, CloseWith<HKEY, ::RegCloseKey>>;
 using UniqueHook = UniqueAny<HHOOK, CloseWith<HHOOK, ::UnhookWindowsHookEx>>;
+// A kernel object's handle (a process, a thread, an event); null is the empty value.
+using UniqueHandle = UniqueAny<HANDLE, CloseWith<HANDLE, ::CloseHandle>>;
 // A string that COM allocated for its caller (a device identifier, say).
 using UniqueCoTaskString = UniqueAny<LPWSTR, CloseWith<LPVOID, ::CoTaskMemFree>>;
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
@@ -97,13 +98,19 @@ void WriteHostLevel(const CheckCopy& copy, int level) {
     RegCloseKey(key);
 }
 
+// Any value whose name begins with "OpenRun" is the mark of a run.
 bool MarkLeft(const CheckCopy& copy) {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, (copy.registryKey() + "\\RntSave").c_str(), 0, KEY_READ,
                       &key) != ERROR_SUCCESS)
         return false;
-    bool left =
-        RegQueryValueExA(key, "OpenRun", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    bool left = false;
+    char name[256];
+    DWORD chars = sizeof name;
+    for (DWORD index = 0; !left && RegEnumValueA(key, index, name, &chars, nullptr, nullptr,
+                                                 nullptr, nullptr) == ERROR_SUCCESS;
+         ++index, chars = sizeof name)
+        left = strncmp(name, "OpenRun", 7) == 0;
     RegCloseKey(key);
     return left;
 }

@@ -192,28 +192,53 @@ TEST_F(FieldCheck, AnOutputMutedBeforeTheCheckIsLeftMuted) {
 TEST_F(FieldCheck, APluginWithAFaultFailsTheStepItBreaks) {
     std::string bad = ProgramFolder() + "bad_plugin.kpl";
     SetEnvironmentVariableA("VELKORA_REAL_PLUGIN", PluginPath().c_str());
+    std::string report = Temp() + "velkora-check-report.txt";
     struct Case {
         const char* fault;
-        std::string failure;
+        std::vector<std::string> failure; // in the output and the report, in this order
         int failures; // the steps that fail: the broken one, and what follows from it
         bool putBack; // the host had to put the output back
     } const cases[] = {
         {"no-stop",
-         "[FAILED]   stop: expected the log to end with Exit Volume Restored: 5000, seen no log "
-         "line",
+         {"[FAILED]   stop: expected the log to end with Exit Volume Restored: 5000, seen no log "
+          "line"},
          2, // and "released": the plug-in was never stopped, so its registration stays
          true},
         {"stays-muted",
-         "[FAILED]   key mute again: expected level 4600, sound on, seen 46% (level 4600), muted",
-         1, false},
+         {"[FAILED]   key mute again: expected level 4600, sound on, seen 46% (level 4600), "
+          "muted"},
+         1,
+         false},
+        // Each later step expects its level from the one before: all four key steps fail.
+        {"wrong-step",
+         {"[FAILED]   key up: expected level 4800, sound on, seen 50% (level 5000), sound on"},
+         4,
+         false},
+        {"no-put-back",
+         {"[FAILED]   stop: expected level 5000, sound on, seen 46% (level 4600), sound on; back "
+          "at the output's own level; log: Exit Volume Saved: 4600; Exit Volume Restored: 5000"},
+         1,
+         true},
+        // Told before the clean-up takes the mark away with the copy's key.
+        {"keeps-mark",
+         {"[FAILED]   released: 0 notification registrations, 0 references held on the device, "
+          "a mark of an unfinished run left",
+          "[ok]       clean-up: the copy, its settings and its registry key are removed"},
+         1,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         files.clear();
+        DeleteFileA(report.c_str());
         SetEnvironmentVariableA("VELKORA_BAD_PLUGIN", c.fault);
-        HostRun run = RunHost("--check --audio virtual --plugin \"" + bad + "\"", files);
+        HostRun run = RunHost(
+            "--check --audio virtual --plugin \"" + bad + "\" --report \"" + report + "\"", files);
         EXPECT_EQ(1u, run.code) << run.output;
-        ExpectLines(run.output, {c.failure, "verdict: FAILED"});
+        std::vector<std::string> lines = c.failure;
+        lines.push_back("verdict: FAILED");
+        ExpectLines(run.output, lines);
+        ExpectLines(ReadFile(report), lines);
         EXPECT_EQ(c.failures, Count(run.output, "[FAILED]   ")) << run.output;
         // Whatever the plug-in left, the host puts the user's output back as it found it.
         EXPECT_EQ(c.putBack, run.output.find("the host put the output back as it found it: 50% "
@@ -221,6 +246,7 @@ TEST_F(FieldCheck, APluginWithAFaultFailsTheStepItBreaks) {
             << run.output;
         ExpectFirstOutput(files, 5000, false);
     }
+    DeleteFileA(report.c_str());
     SetEnvironmentVariableA("VELKORA_BAD_PLUGIN", nullptr);
     SetEnvironmentVariableA("VELKORA_REAL_PLUGIN", nullptr);
     RemoveFolder(Temp() + "velkora-bad-plugin\\");
@@ -261,8 +287,7 @@ TEST_F(FieldCheck, TheUsersOwnSettingsAndRememberedLevelsAreUntouched) {
     EXPECT_EQ(1234, level);
     EXPECT_TRUE(ReadRememberedLevel("PrevVolume", &level));
     EXPECT_EQ(4321, level);
-    DWORD type = 0;
-    EXPECT_FALSE(ReadRememberedLevel("OpenRun", nullptr, &type));
+    EXPECT_EQ(std::vector<std::string>{}, RunMarks());
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(IniPath().c_str()));
 }
 

@@ -15,16 +15,10 @@
 namespace {
 
 const char kMark[] = "OpenRun";
+const wchar_t kOutput1[] = L"{0.0.0.00000000}.{velkora-virtual-output-1}";
 
 bool MarkIsThere() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "software\\Quorvin\\Velkora\\RntSave", 0, KEY_READ,
-                      &key) != ERROR_SUCCESS)
-        return false;
-    DWORD type = 0, size = 0;
-    LONG rc = RegQueryValueExA(key, kMark, nullptr, &type, nullptr, &size);
-    RegCloseKey(key);
-    return rc == ERROR_SUCCESS && type == REG_BINARY && size > 0;
+    return !RunMarks().empty();
 }
 
 // The virtual device's two outputs before the first run.
@@ -135,8 +129,164 @@ TEST(UnfinishedRun, TheNextStartFinishesItOnTheOutputItHeld) {
                     {"> start", outputs[0], outputs[1], "> stop", outputs[2], outputs[3]});
         EXPECT_EQ(8000, Remembered("Volume"));
         EXPECT_EQ(!c.save ? -2 : c.sameDefault ? 3000 : 6000, Remembered("PrevVolume"));
-        EXPECT_FALSE(MarkIsThere()) << "finished once, and this run stopped";
+        if (c.sameDefault || !(c.save || c.muted)) {
+            EXPECT_FALSE(MarkIsThere()) << "finished once, and this run stopped";
+            continue;
+        }
+
+        // Kept for output 1, which was not the default at that start: the next start there
+        // finishes it.
+        EXPECT_TRUE(MarkIsThere());
+        HostRun third = RunHost("-c \"load; start; outputs; stop; outputs\"", files);
+        EXPECT_EQ(0u, third.code);
+        if (c.save)
+            log = {"Exit Volume Restored: 3000", "Volume Saved: 3000", "Volume Restored: 8000",
+                   "Exit Volume Saved: 8000", "Exit Volume Restored: 3000"};
+        EXPECT_EQ(log, LogLines(third.output, 0)) << third.output;
+        ExpectLines(third.output, {"> start", Output(1, true, c.save ? 8000 : leftAt, false),
+                                   "> stop", Output(1, true, c.save ? 3000 : leftAt, false)});
+        EXPECT_FALSE(MarkIsThere());
     }
+}
+
+TEST(UnfinishedRun, AKeyThatMovesToTheOutputOfADeadRunFinishesItThere) {
+    // The host dies muted on output 1; the next runs on output 2, and its keys move to output 1.
+    TempFiles files("velkora-recovery-move");
+    SetOutputs(files, 3000, 6000);
+    WriteRememberedLevel("Volume", 8000);
+    HostProcess first("", files, HostProcess::kPipedInput);
+    first.send(Settings(true) + "; start; key up; key mute; outputs");
+    ASSERT_TRUE(first.waitForOutput("output 2: 60%")) << first.output();
+    first.kill();
+
+    HostRun next = RunHost(
+        "-c \"move 2; load; start; key up; move 1; key up; outputs; stop; outputs\"", files);
+    EXPECT_EQ(0u, next.code);
+    // Output 1 gets its sound and its own level back before its level is read as its own.
+    EXPECT_EQ((std::vector<std::string>{"Volume Saved: 6000", "Volume Restored: 8000",
+                                        "Exit Volume Saved: 8200", "Exit Volume Restored: 6000",
+                                        "Exit Volume Restored: 3000", "Volume Saved: 3000",
+                                        "Exit Volume Saved: 3200", "Exit Volume Restored: 3000"}),
+              LogLines(next.output, 0))
+        << next.output;
+    ExpectLines(next.output,
+                {"> outputs", Output(1, true, 3200, false), Output(2, false, 6000, false), "> stop",
+                 Output(1, true, 3000, false), Output(2, false, 6000, false)});
+    EXPECT_FALSE(MarkIsThere());
+}
+
+TEST(UnfinishedRun, TheKeysMovedThenTheHostDied) {
+    // Started on output 1; the default moves to output 2 and the keys follow; the host is killed.
+    TempFiles files("velkora-recovery-moved");
+    SetOutputs(files, 3000, 6000);
+    WriteRememberedLevel("Volume", 8000);
+    HostProcess first("", files, HostProcess::kPipedInput);
+    first.send(Settings(true) + "; start; key up; move 2; key up; key up; outputs");
+    ASSERT_TRUE(first.waitForOutput("(default): 64%")) << first.output();
+    first.kill();
+    ExpectLines(first.output(), {Output(1, false, 3000, false), Output(2, true, 6400, false)});
+
+    // Output 2 gets the level it had when the keys reached it.
+    HostRun next = RunHost("-c \"move 2; load; start; stop; outputs\"", files);
+    EXPECT_EQ(0u, next.code);
+    EXPECT_EQ((std::vector<std::string>{"Exit Volume Restored: 6000", "Volume Saved: 6000",
+                                        "Volume Restored: 8200", "Exit Volume Saved: 8200",
+                                        "Exit Volume Restored: 6000"}),
+              LogLines(next.output, 0))
+        << next.output;
+    ExpectLines(next.output, {Output(1, false, 3000, false), Output(2, true, 6000, false)});
+    EXPECT_FALSE(MarkIsThere());
+}
+
+TEST(UnfinishedRun, StoppedWhileTheOutputWasGoneAndBackAtTheNextLoad) {
+    TempFiles files("velkora-recovery-gone");
+    SetOutputs(files, 3000, 6000);
+    WriteRememberedLevel("Volume", 8000);
+    HostRun run = RunHost("-c \"" + Settings(true) +
+                              "; start; key up; key mute; unplug; stop; unload; replug; outputs; "
+                              "load; start; outputs; stop; outputs\"",
+                          files);
+    EXPECT_EQ(0u, run.code);
+    size_t nextFrom = run.output.find("> replug");
+    ASSERT_NE(std::string::npos, nextFrom) << run.output;
+    // Back as it was left, at the host's level and muted; the next load's start puts it right.
+    ExpectLines(run.output.substr(nextFrom),
+                {Output(1, true, 8200, true), "> start", Output(1, true, 8200, false), "> stop",
+                 Output(1, true, 3000, false)});
+    EXPECT_EQ((std::vector<std::string>{"Exit Volume Restored: 3000", "Volume Saved: 3000",
+                                        "Volume Restored: 8200", "Exit Volume Saved: 8200",
+                                        "Exit Volume Restored: 3000"}),
+              LogLines(run.output, nextFrom))
+        << run.output;
+    EXPECT_FALSE(MarkIsThere());
+}
+
+TEST(UnfinishedRun, TwoHostsAtOnceKeepAMarkEach) {
+    TempFiles firstFiles("velkora-recovery-first");
+    TempFiles secondFiles("velkora-recovery-second");
+    SetOutputs(firstFiles, 3000, 6000);
+    SetOutputs(secondFiles, 4500, 6000);
+    WriteRememberedLevel("Volume", 8000);
+
+    HostProcess first("", firstFiles, HostProcess::kPipedInput);
+    first.send(Settings(true) + "; start; key up; outputs");
+    ASSERT_TRUE(first.waitForOutput("output 2: 60%")) << first.output();
+    HostProcess second("", secondFiles, HostProcess::kPipedInput);
+    second.send(Settings(true) + "; start; key mute; outputs");
+    ASSERT_TRUE(second.waitForOutput("output 2: 60%")) << second.output();
+    EXPECT_EQ(2u, RunMarks().size());
+    second.kill();
+
+    // The first host's stop takes only its own mark away.
+    first.send("stop");
+    first.closeInput();
+    EXPECT_EQ(0u, first.wait());
+    EXPECT_EQ(1u, RunMarks().size());
+
+    // The second host's run is finished by the next start on its output.
+    HostRun next = RunHost("-c \"load; start; outputs; stop\"", secondFiles);
+    EXPECT_EQ(0u, next.code);
+    std::vector<std::string> log = LogLines(next.output, 0);
+    ASSERT_LE(2u, log.size()) << next.output;
+    EXPECT_EQ("Exit Volume Restored: 4500", log[0]);
+    EXPECT_EQ("Volume Saved: 4500", log[1]);
+    ExpectLines(next.output, {"> start", Output(1, true, 8200, false)});
+    EXPECT_FALSE(MarkIsThere());
+}
+
+TEST(UnfinishedRun, ADeadHostsProcessNumberTakenByAnotherProgram) {
+    // A mark as a dead host leaves it, naming a process that runs now: with that process's own
+    // creation time the run is alive and left alone; with another, the number was reused and the
+    // run is finished.
+    TempFiles files("velkora-recovery-reused");
+    TempFiles runningFiles("velkora-recovery-running");
+    HostProcess running("", runningFiles, HostProcess::kPipedInput);
+    FILETIME created = {}, ignored[3];
+    {
+        HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, running.processId());
+        ASSERT_NE(nullptr, process);
+        ASSERT_TRUE(GetProcessTimes(process, &created, &ignored[0], &ignored[1], &ignored[2]));
+        CloseHandle(process);
+    }
+    ULONGLONG createdAt = (ULONGLONG(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    for (bool reused : {false, true}) {
+        SCOPED_TRACE(reused ? "reused" : "the same process");
+        ForgetRememberedLevels();
+        SetOutputs(files, 8000, 6000);
+        WritePrivateProfileStringA("Device", "Muted", "1", files.audio.c_str());
+        WriteRunMark("OpenRun 1-2", DeadRunMark(kOutput1, 3000, true, running.processId(),
+                                                reused ? createdAt + 10000 : createdAt));
+        HostRun next = RunHost("-c \"" + Settings(false) + "; start; outputs; stop\"", files);
+        EXPECT_EQ(0u, next.code);
+        ExpectLines(next.output, {"> start", reused ? Output(1, true, 3000, false)
+                                                    : Output(1, true, 8000, true)});
+        EXPECT_EQ(reused ? std::vector<std::string>{"Exit Volume Restored: 3000"}
+                         : std::vector<std::string>{},
+                  LogLines(next.output, 0));
+        EXPECT_EQ(!reused, MarkIsThere());
+    }
+    running.closeInput();
+    running.wait();
 }
 
 TEST(UnfinishedRun, ARunStillAliveInAnotherHostIsLeftAlone) {

@@ -57,6 +57,44 @@ void WriteRememberedLevel(const char* name, int level, const std::string& appNam
     WriteRemembered(name, REG_DWORD, &level, sizeof level, appName);
 }
 
+std::vector<std::string> RunMarks(const std::string& appName) {
+    std::vector<std::string> marks;
+    HKEY key = nullptr;
+    std::string path = "software\\Quorvin\\" + appName + "\\RntSave";
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return marks;
+    char name[256];
+    for (DWORD i = 0;; ++i) {
+        DWORD chars = sizeof name;
+        if (RegEnumValueA(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        if (std::string(name).rfind("OpenRun", 0) == 0)
+            marks.push_back(name);
+    }
+    RegCloseKey(key);
+    return marks;
+}
+
+RunMarkData DeadRunMark(const wchar_t* output, int ownLevel, bool muted, DWORD processId,
+                        ULONGLONG created, ULONGLONG marked) {
+    RunMarkData mark;
+    mark.processId = processId;
+    mark.processCreated.dwLowDateTime = static_cast<DWORD>(created);
+    mark.processCreated.dwHighDateTime = static_cast<DWORD>(created >> 32);
+    mark.runToken = 0x1234;
+    mark.ownLevel = ownLevel;
+    mark.flags = muted ? 1 : 0;
+    lstrcpynW(mark.output, output, 128);
+    mark.marked.dwLowDateTime = static_cast<DWORD>(marked);
+    mark.marked.dwHighDateTime = static_cast<DWORD>(marked >> 32);
+    return mark;
+}
+
+void WriteRunMark(const char* name, const RunMarkData& mark, const std::string& appName) {
+    WriteRemembered(name, REG_BINARY, &mark, sizeof mark, appName);
+}
+
 float StepUp(float scalar) {
     volatile float r = scalar + 0.02f;
     return r > 1.0f ? 1.0f : r;

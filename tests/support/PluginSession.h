@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host/virtual_audio/VirtualAudioDevice.h"
 #include "tests/support/Protocol.h"
@@ -48,6 +49,28 @@ int Remembered(const char* name);
 void WriteRemembered(const char* name, DWORD type, const void* data, DWORD size,
                      const std::string& appName = "Velkora");
 void WriteRememberedLevel(const char* name, int level, const std::string& appName = "Velkora");
+
+// The names of the marks of runs in the registry: every value whose name begins with "OpenRun".
+std::vector<std::string> RunMarks(const std::string& appName = "Velkora");
+
+// A run's mark as the plug-in writes it: a REG_BINARY value of 296 bytes.
+struct RunMarkData {
+    DWORD size = 296;
+    DWORD processId = 0;
+    FILETIME processCreated = {};
+    ULONGLONG runToken = 0;
+    LONG ownLevel = -1;
+    DWORD flags = 0; // 1: the run muted the output
+    WCHAR output[128] = {};
+    FILETIME marked = {}; // when the run first marked; the newest marks are kept
+};
+static_assert(sizeof(RunMarkData) == 296, "the mark's layout");
+// A mark for `output` (an endpoint identifier) naming the process `processId` created at
+// `created`, marked at `marked` (100 ns units).
+RunMarkData DeadRunMark(const wchar_t* output, int ownLevel, bool muted, DWORD processId,
+                        ULONGLONG created, ULONGLONG marked = 0);
+void WriteRunMark(const char* name, const RunMarkData& mark,
+                  const std::string& appName = "Velkora");
 
 // Single-precision step arithmetic as the endpoint sees it, and a scalar read as a level.
 float StepUp(float scalar);
