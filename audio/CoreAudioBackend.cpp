@@ -87,6 +87,18 @@ void CCoreAudioBackend::ChangeVolume(int nAction) {
     }
 }
 
+int CCoreAudioBackend::PercentOf(int nLevel) {
+    return (nLevel + 50) / 100;
+}
+
+bool CCoreAudioBackend::ReadMute(bool& bMuted) {
+    BOOL muted = FALSE;
+    if (FAILED(m_endpoint.GetMute(&muted)))
+        return false;
+    bMuted = muted != FALSE;
+    return true;
+}
+
 void CCoreAudioBackend::SetAudioOn(BOOL bOn) {
     m_endpoint.SetMute(bOn ? FALSE : TRUE);
 }

@@ -24,6 +24,11 @@ class CCoreAudioBackend final : public IVolumeBackend {
     bool ReopenHeldOutput() override { return m_endpoint.ReopenHeld(); }
     OutputId HeldOutput() override { return OutputId(m_endpoint.HeldId()); }
     int LastLevelSeen() override;
+    int PercentOf(int nLevel) override;
+    bool ReadMute(bool& bMuted) override;
+    void OutputName(LPWSTR pszName, int cchName) override {
+        lstrcpynW(pszName, m_endpoint.HeldName(), cchName);
+    }
 
   private:
     explicit CCoreAudioBackend(COutputChangeSignal& signal) : m_endpoint(signal) {}

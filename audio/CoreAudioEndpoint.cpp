@@ -5,6 +5,14 @@
 
 #include "CoreAudioIds.h"
 
+namespace {
+
+// PKEY_Device_FriendlyName.
+const PROPERTYKEY kFriendlyName = {
+    {0xA45C254E, 0xDF1C, 0x4EFD, {0x80, 0x20, 0x67, 0xD1, 0x46, 0xA8, 0x50, 0xE0}}, 14};
+
+} // namespace
+
 HRESULT CreateDeviceEnumerator(ComPtr<IMMDeviceEnumerator>& enumerator) {
     HRESULT hr =
         CoCreateInstance(CLSID_VelkoraMMDeviceEnumerator, nullptr, CLSCTX_INPROC_SERVER,
@@ -63,4 +71,18 @@ HRESULT OpenDefaultEndpointVolume(ComPtr<IAudioEndpointVolume>& endpoint) {
     if (FAILED(hr))
         return hr;
     return OpenDefaultEndpoint(enumerator.Get(), endpoint, nullptr);
+}
+
+void ReadFriendlyName(IMMDevice* device, LPWSTR pszName, int cchName) {
+    pszName[0] = L'\0';
+    ComPtr<IPropertyStore> properties;
+    if (FAILED(device->OpenPropertyStore(STGM_READ, properties.ReleaseAndGetAddressOf())) ||
+        !properties)
+        return;
+    PROPVARIANT value;
+    PropVariantInit(&value);
+    if (SUCCEEDED(properties->GetValue(kFriendlyName, &value)) && value.vt == VT_LPWSTR &&
+        value.pwszVal != nullptr)
+        lstrcpynW(pszName, value.pwszVal, cchName);
+    PropVariantClear(&value);
 }

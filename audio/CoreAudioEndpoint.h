@@ -24,5 +24,9 @@ HRESULT ActivateEndpointVolume(IMMDevice* device, ComPtr<IAudioEndpointVolume>& 
 HRESULT OpenDefaultEndpoint(IMMDeviceEnumerator* enumerator, ComPtr<IAudioEndpointVolume>& endpoint,
                             UniqueCoTaskString* id);
 
+// The device's friendly name into pszName (cchName characters with the end); empty when the
+// device does not tell it.
+void ReadFriendlyName(IMMDevice* device, LPWSTR pszName, int cchName);
+
 // The default endpoint's volume interface through an enumerator of its own, let go after.
 HRESULT OpenDefaultEndpointVolume(ComPtr<IAudioEndpointVolume>& endpoint);

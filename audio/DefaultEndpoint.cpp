@@ -84,6 +84,19 @@ void CDefaultEndpoint::CompleteChange() {
     m_pEndpointVolume = static_cast<ComPtr<IAudioEndpointVolume>&&>(m_pNextEndpointVolume);
     m_id = static_cast<UniqueCoTaskString&&>(m_nextId);
     m_bGone = false;
+    m_bNameRead = false;
+}
+
+LPCWSTR CDefaultEndpoint::HeldName() {
+    if (!m_bNameRead && m_id) {
+        m_bNameRead = true;
+        m_szName[0] = L'\0';
+        ComPtr<IMMDevice> device;
+        if (SUCCEEDED(m_pEnumerator->GetDevice(m_id.get(), device.ReleaseAndGetAddressOf())) &&
+            device)
+            ReadFriendlyName(device.Get(), m_szName, ARRAYSIZE(m_szName));
+    }
+    return m_szName;
 }
 
 bool CDefaultEndpoint::ReopenHeld() {

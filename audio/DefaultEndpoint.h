@@ -41,10 +41,14 @@ class CDefaultEndpoint {
         return Checked(m_pEndpointVolume->SetMasterVolumeLevelScalar(scalar, nullptr));
     }
     HRESULT SetMute(BOOL bMute) { return Checked(m_pEndpointVolume->SetMute(bMute, nullptr)); }
+    HRESULT GetMute(BOOL* pbMute) { return Checked(m_pEndpointVolume->GetMute(pbMute)); }
 
     bool IsGone() const { return m_bGone; }
     // The held device's identifier; null when the device did not tell it.
     LPCWSTR HeldId() const { return m_id.get(); }
+    // The held device's friendly name ("Speakers (High Definition Audio Device)"), read once for
+    // each output held; empty when the device does not tell it.
+    LPCWSTR HeldName();
 
     // Looks at the default: HeldBack when the held device was gone and is the default again
     // (opened afresh, held on); Prepared when another default is opened to replace the held
@@ -77,6 +81,8 @@ class CDefaultEndpoint {
     UniqueCoTaskString m_id; // empty when the device did not tell it
     ComPtr<IAudioEndpointVolume> m_pEndpointVolume;
     bool m_bGone = false;
+    bool m_bNameRead = false;
+    WCHAR m_szName[64] = {};
     UniqueCoTaskString m_nextId;
     ComPtr<IAudioEndpointVolume> m_pNextEndpointVolume;
 };

@@ -23,6 +23,24 @@ OutputId CMixerBackend::HeldOutput() {
     return OutputId(text);
 }
 
+int CMixerBackend::PercentOf(int nLevel) {
+    DWORD dwMin = Volume().GetMinLevel();
+    DWORD dwMax = Volume().GetMaxLevel();
+    DWORD dwLevel = static_cast<DWORD>(nLevel);
+    if (dwMax == VOLUME_NO_LEVEL || dwMin >= dwMax || dwLevel <= dwMin)
+        return 0;
+    if (dwLevel >= dwMax)
+        return 100;
+    ULONGLONG range = dwMax - dwMin;
+    return static_cast<int>(((dwLevel - dwMin) * 100ULL + range / 2) / range);
+}
+
+void CMixerBackend::OutputName(LPWSTR pszName, int cchName) {
+    pszName[0] = L'\0';
+    MultiByteToWideChar(CP_ACP, 0, m_pVolumeOutMaster->GetName(), -1, pszName, cchName);
+    pszName[cchName - 1] = L'\0';
+}
+
 IVolume& CMixerBackend::Volume() {
     return *m_pVolumeOutMaster;
 }

@@ -22,6 +22,8 @@ class CMixerBackend final : public IVolumeBackend {
     void LetGoAtUnload() override;
     // "mixer N": Windows without Core Audio keeps the output it opened.
     OutputId HeldOutput() override;
+    int PercentOf(int nLevel) override;
+    void OutputName(LPWSTR pszName, int cchName) override;
 
   private:
     explicit CMixerBackend(std::unique_ptr<CVolumeOutMaster> pVolumeOutMaster)

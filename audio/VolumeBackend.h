@@ -59,4 +59,14 @@ class IVolumeBackend : public ProcessHeapObject {
     virtual OutputId HeldOutput() = 0;
     // The last level read or set on the held output, or VOLUME_LEVEL_UNKNOWN.
     virtual int LastLevelSeen() { return VOLUME_LEVEL_UNKNOWN; }
+
+    // What the level display shows. A level (not VOLUME_LEVEL_UNKNOWN) as a whole percent of the
+    // back-end's range, rounded.
+    virtual int PercentOf(int nLevel) = 0;
+    // Whether the held output is muted, as the output itself tells; false when it cannot (the
+    // plug-in's own sound-on flag then stands).
+    virtual bool ReadMute(bool& /*bMuted*/) { return false; }
+    // The held output's name for the user into pszName (cchName characters with the end); empty
+    // when it has none.
+    virtual void OutputName(LPWSTR pszName, int cchName) = 0;
 };

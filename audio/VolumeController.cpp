@@ -57,6 +57,19 @@ void CVolumeController::CompleteOutputChange() {
         m_pBackend->CompleteOutputChange();
 }
 
+bool CVolumeController::DescribeLevel(int& nPercent, bool& bMuted, LPWSTR pszName, int cchName) {
+    if (!m_pBackend)
+        return false;
+    int level = m_pBackend->GetVolume();
+    if (level < 0)
+        return false;
+    nPercent = m_pBackend->PercentOf(level);
+    if (!m_pBackend->ReadMute(bMuted))
+        bMuted = m_bAudioOn == FALSE;
+    m_pBackend->OutputName(pszName, cchName);
+    return true;
+}
+
 int CVolumeController::LastLevelSeen() const {
     return m_pBackend ? m_pBackend->LastLevelSeen() : VOLUME_LEVEL_UNKNOWN;
 }

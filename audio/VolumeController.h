@@ -57,6 +57,10 @@ class CVolumeController {
     int LastLevelSeen() const;
     OutputId HeldOutput() const { return m_pBackend ? m_pBackend->HeldOutput() : OutputId(); }
 
+    // What the level display shows of the held output after a key: false when nothing is open or
+    // the level cannot be read.
+    bool DescribeLevel(int& nPercent, bool& bMuted, LPWSTR pszName, int cchName);
+
   private:
     VolumeBackendFactory m_pfnCreate;
     // Lives as long as the controller, longer than any back-end that registers it.

@@ -189,6 +189,7 @@ bool CVolumeOutMaster::FindVolumeControl() {
     m_dwLevelSteps = control.Metrics.cSteps;
     m_nChannels = line.cChannels;
     m_dwLineId = line.dwLineID;
+    lstrcpynA(m_szName, line.Target.szPname, sizeof m_szName);
     m_bLineFound = true;
     return true;
 }

@@ -37,6 +37,9 @@ class CVolumeOutMaster final : public IVolume, public ProcessHeapObject {
         return m_bLineFound;
     }
 
+    // The name of the mixer's device, as its speakers line names it; empty when none was found.
+    const char* GetName() const { return m_szName; }
+
     // For a module that is being unloaded without a stop: inside the loader lock nothing may be
     // destroyed, freed or waited for. The window is handed back to the system's procedure and
     // asked to close on its own thread; the mixer handle and the library reference are left
@@ -78,6 +81,7 @@ class CVolumeOutMaster final : public IVolume, public ProcessHeapObject {
     DWORD m_dwMinLevel = VOLUME_NO_LEVEL;
     DWORD m_dwMaxLevel = VOLUME_NO_LEVEL;
     DWORD m_dwLevelSteps = 0;
+    char m_szName[MAXPNAMELEN] = {};
     LEVELCHANGEPROC m_pfnChangeSink = nullptr;
     DWORD m_dwSinkData = 0;
 };

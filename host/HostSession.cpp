@@ -10,6 +10,7 @@
 #include "KeyListener.h"
 #include "KeyNames.h"
 #include "HostProtocol.h"
+#include "support/LevelWindow.h"
 #include "ui/VelkoraSettings.h"
 
 namespace {
@@ -23,7 +24,7 @@ struct SettingKey {
 };
 std::vector<SettingKey> SettingKeys() {
     std::vector<SettingKey> keys;
-    VelkoraSettings().ForEach([&](const char* key, const auto& value) {
+    VelkoraSettings().ForEach([&](const char* key, const auto& value, int) {
         keys.push_back({key, std::is_same<std::decay_t<decltype(value)>, DWORD>::value});
     });
     return keys;
@@ -355,9 +356,17 @@ bool HostSession::key(const std::vector<std::string>& args) {
         Fail("key: unknown key '" + args[0] + "'");
         return false;
     }
+    HWND display = FindLevelDisplay();
+    std::string before = display ? LevelDisplayText(display) : std::string();
     int matched = m_plugin.send(host_protocol::kHotKey, static_cast<WPARAM>(vk));
     Say("key " + KeyName(vk) + ": " + (matched ? "hot key" : "no hot key") + "; " +
         DescribeMasterVolume());
+    // What the plug-in's level display shows, drawn on its own thread a moment later.
+    if (matched) {
+        std::string shown = AwaitLevelDisplay(before);
+        if (!shown.empty())
+            Say("display: " + shown);
+    }
     return true;
 }
 

@@ -25,16 +25,16 @@ CVelkoraApp::~CVelkoraApp() {
 
 void CVelkoraApp::LoadSettings() {
     CriticalSectionLock lock(m_lock);
-    m_settings.ForEach([this](const char* key, auto& value) {
+    m_settings.ForEach([this](const char* key, auto& value, int nDefault) {
         value = static_cast<std::remove_reference_t<decltype(value)>>(
-            GetHostProfileInt(SETTINGS_SECTION, key, 0));
+            GetHostProfileInt(SETTINGS_SECTION, key, nDefault));
     });
     m_bSettingsChanged = FALSE;
 }
 
 void CVelkoraApp::SaveSettings() {
     CriticalSectionLock lock(m_lock);
-    m_settings.ForEach([this](const char* key, auto value) {
+    m_settings.ForEach([this](const char* key, auto value, int) {
         WriteHostProfileInt(SETTINGS_SECTION, key, static_cast<int>(value));
     });
     m_bSettingsChanged = FALSE;
@@ -98,7 +98,11 @@ void CVelkoraApp::Stop() {
         m_bStopAfterMove = true;
         return;
     }
-    if (m_bStopping || !m_volume.IsOpen())
+    if (m_bStopping)
+        return;
+    // The display goes with every stop, before it returns.
+    m_display.Hide();
+    if (!m_volume.IsOpen())
         return;
     m_bStopping = true;
     m_volume.SetAudioOn(TRUE);
@@ -138,7 +142,17 @@ int CVelkoraApp::OnHotKey(DWORD dwKeyCode) {
     // to the output that takes the gone one's place.
     if (m_volume.OutputChangeDue() && m_volume.IsOutputGone() && FollowOutput())
         RunKeyAction(nAction);
+    ShowLevel();
     return 1;
+}
+
+void CVelkoraApp::ShowLevel() {
+    // Nothing shows while stopped or disabled: a key then changes nothing the user would see.
+    if (!m_settings.m_bShowLevel || !m_settings.m_bEnabled || m_bStopping)
+        return;
+    LevelView view;
+    if (m_volume.DescribeLevel(view.nPercent, view.bMuted, view.szName, ARRAYSIZE(view.szName)))
+        m_display.Show(view);
 }
 
 void CVelkoraApp::RunKeyAction(int nAction) {

@@ -13,6 +13,7 @@
 #include "../audio/VolumeMemory.h"
 #include "../framework/ScopedWin.h"
 #include "../framework/WinApp.h"
+#include "../ui/LevelDisplay.h"
 #include "../ui/VelkoraSettings.h"
 #include "HostCallback.h"
 
@@ -57,6 +58,8 @@ class CVelkoraApp : public CWinApp {
     // Puts the output that the default moved to, or that replaces a device gone, in the held
     // one's place; true when it did.
     bool FollowOutput();
+    // After a key that acted while started: the level display shows the held output, if on.
+    void ShowLevel();
 
     CriticalSection m_lock;
     VelkoraSettings m_settings;
@@ -64,6 +67,7 @@ class CVelkoraApp : public CWinApp {
     HostCallbackProc m_pfnHostCallback = nullptr;
     CVolumeController m_volume;
     CVolumeMemory m_memory;
+    CLevelDisplay m_display;
     CVelkoraDlg* m_pOpenDialog = nullptr; // while a configure message runs its dialog
     bool m_bStopping = false;             // while a stop message does its work
     bool m_bFollowing = false;            // while the held output gives way to another

@@ -54,6 +54,19 @@ HWND FieldBesideLabel(HWND dialog, const std::string& label) {
     return nullptr;
 }
 
+// The control whose text is this, as a user finds a check box.
+HWND ControlWithText(HWND dialog, const std::string& text) {
+    for (HWND w = GetWindow(dialog, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        char caption[64] = {};
+        GetWindowTextA(w, caption, sizeof caption);
+        if (text == caption)
+            return w;
+    }
+    return nullptr;
+}
+
+const char kShowLevel[] = "Show the level on screen";
+
 std::string Hex(unsigned value) {
     std::ostringstream out;
     out << "0x" << std::hex << value;
@@ -129,7 +142,7 @@ TEST_F(SettingsDialog, OkWithoutChangesMarksTheSettingsChanged) {
     EXPECT_EQ(1, answer);
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_EQ(1, plugin.send(MSG_SETTINGS_CHANGED));
-    EXPECT_EQ((std::vector<int>{1, 1, 0x70, 0x71, 0x72, 0x73, 0x74}), saved());
+    EXPECT_EQ((std::vector<int>{1, 1, 0x70, 0x71, 0x72, 0x73, 0x74, 1}), saved());
 }
 
 TEST_F(SettingsDialog, ALoadOrASaveClearsTheFlagThatAnOkSet) {
@@ -176,7 +189,7 @@ TEST_F(SettingsDialog, EachFieldShowsAndTakesTheKeyOfTheActionItsLabelNames) {
     });
     expectNoProblems();
     EXPECT_EQ(1, answer);
-    EXPECT_EQ((std::vector<int>{1, 0, 'P', 'Q', 'R', 'S', 'T'}), saved());
+    EXPECT_EQ((std::vector<int>{1, 0, 'P', 'Q', 'R', 'S', 'T', 1}), saved());
 }
 
 TEST_F(SettingsDialog, CancelEscapeAndTheCloseBoxChangeNothing) {
@@ -211,7 +224,8 @@ TEST_F(SettingsDialog, CancelEscapeAndTheCloseBoxChangeNothing) {
             d.click(GetDlgItem(d.dialog, IDC_SAVE));
             f.check(d.waitUntil([&] { return !IsDlgButtonChecked(d.dialog, IDC_SAVE); }),
                     "the remember box cleared");
-            d.key(VK_TAB); // from the remember box round to OK, a button
+            d.key(VK_TAB); // from the remember box, past the display's box, round to OK
+            d.key(VK_TAB);
             f.check(d.waitForFocus(IDOK), "Tab wraps round to OK");
             close(d);
         });
@@ -219,7 +233,7 @@ TEST_F(SettingsDialog, CancelEscapeAndTheCloseBoxChangeNothing) {
         expectNoProblems();
         findings.problems.clear();
         EXPECT_EQ(0, plugin.send(MSG_SETTINGS_CHANGED)) << "way " << round;
-        EXPECT_EQ((std::vector<int>{0, 1, 0x70, 0, 0, 0, 0}), saved()) << "way " << round;
+        EXPECT_EQ((std::vector<int>{0, 1, 0x70, 0, 0, 0, 0, 1}), saved()) << "way " << round;
     }
 }
 
@@ -249,7 +263,42 @@ TEST_F(SettingsDialog, TheEnableBoxSwitchesTheFiveFieldsOnly) {
     expectNoProblems();
     EXPECT_EQ(1, answer);
     // Disabled fields keep their values and return them.
-    EXPECT_EQ((std::vector<int>{0, 0, 0x70, 0x71, 0x72, 0x73, 0x74}), saved());
+    EXPECT_EQ((std::vector<int>{0, 0, 0x70, 0x71, 0x72, 0x73, 0x74, 1}), saved());
+}
+
+TEST_F(SettingsDialog, TheShowLevelBoxBelowTheRememberBox) {
+    // An older host's store has no "ShowLevel": the display is on, and the box ticked.
+    for (int stored : {-1, 0}) {
+        SCOPED_TRACE(stored < 0 ? "not stored" : "stored as 0");
+        load(1, 1, 0x70, 0, 0, 0, 0);
+        if (stored >= 0) {
+            host.store["VelkoraPlugIn/ShowLevel"] = stored;
+            plugin.send(MSG_LOAD_SETTINGS);
+        }
+        int answer = configure([&](DialogDriver& d, Findings& f) {
+            HWND box = ControlWithText(d.dialog, kShowLevel);
+            f.check(box != nullptr, "a box for the display");
+            if (box == nullptr)
+                return;
+            RECT remember, show;
+            GetWindowRect(GetDlgItem(d.dialog, IDC_SAVE), &remember);
+            GetWindowRect(box, &show);
+            f.check(show.top >= remember.bottom && show.left == remember.left,
+                    "below the remember box");
+            f.check((SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED) == (stored < 0),
+                    "ticked as loaded");
+            d.click(box);
+            f.check(d.waitUntil([&] {
+                return (SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED) == (stored >= 0);
+            }),
+                    "a click switches it");
+            d.click(GetDlgItem(d.dialog, IDOK));
+        });
+        expectNoProblems();
+        EXPECT_EQ(1, answer);
+        EXPECT_EQ((std::vector<int>{1, 1, 0x70, 0, 0, 0, 0, stored < 0 ? 0 : 1}), saved());
+        host.store.erase("VelkoraPlugIn/ShowLevel");
+    }
 }
 
 TEST_F(SettingsDialog, FieldsCaptureTheKeysADialogWouldTake) {
@@ -300,8 +349,10 @@ TEST_F(SettingsDialog, FieldsCaptureTheKeysADialogWouldTake) {
 TEST_F(SettingsDialog, TabOrderAndTabInsideTheFields) {
     load(1, 0, 0, 0, 0, 0, 0);
     int answer = configure([&](DialogDriver& d, Findings& f) {
+        // The display's box, added last, keeps the others' order.
+        const int showLevel = GetDlgCtrlID(ControlWithText(d.dialog, kShowLevel));
         const int order[] = {IDOK,         IDCANCEL,     IDC_ENABLED,   IDC_HKVOLUP, IDC_HKVOLDOWN,
-                             IDC_HKVOLMAX, IDC_HKVOLMIN, IDC_HKVOLMUTE, IDC_SAVE};
+                             IDC_HKVOLMAX, IDC_HKVOLMIN, IDC_HKVOLMUTE, IDC_SAVE,    showLevel};
         f.check(d.focusId() == IDOK, "focus starts on OK");
         for (size_t i = 1; i < sizeof order / sizeof *order; ++i) {
             d.key(VK_TAB);
@@ -318,7 +369,7 @@ TEST_F(SettingsDialog, TabOrderAndTabInsideTheFields) {
     });
     expectNoProblems();
     EXPECT_EQ(1, answer);
-    EXPECT_EQ((std::vector<int>{1, 0, 0, 0, 0, 0, 0}), saved());
+    EXPECT_EQ((std::vector<int>{1, 0, 0, 0, 0, 0, 0, 1}), saved());
 }
 
 TEST_F(SettingsDialog, LoadedValuesWithModifiersComeBackUnchanged) {
@@ -335,7 +386,7 @@ TEST_F(SettingsDialog, LoadedValuesWithModifiersComeBackUnchanged) {
     expectNoProblems();
     EXPECT_EQ(1, answer);
     // Switches come back as 0 or 1; the upper bits of a loaded value do not survive the field.
-    EXPECT_EQ((std::vector<int>{0, 1, 0x0641, 0x0842, 0x0043, 0, 0x74}), saved());
+    EXPECT_EQ((std::vector<int>{0, 1, 0x0641, 0x0842, 0x0043, 0, 0x74, 1}), saved());
 }
 
 TEST_F(SettingsDialog, IsCentredOverAVisibleOwnerElseOnTheWorkArea) {
@@ -446,7 +497,7 @@ TEST_F(SettingsDialog, AConfigureWhileTheDialogIsOpenAnswersZeroAndOpensNoSecond
     EXPECT_EQ(0, second);
     EXPECT_EQ(1, answer);
     EXPECT_TRUE(IsWindowEnabled(owner));
-    EXPECT_EQ((std::vector<int>{1, 0, 0x78, 0, 0, 0, 0}), saved());
+    EXPECT_EQ((std::vector<int>{1, 0, 0x78, 0, 0, 0, 0, 1}), saved());
 }
 
 TEST_F(SettingsDialog, AQuitMessageEndsTheDialogAsCancelAndIsPostedAgain) {
@@ -458,7 +509,7 @@ TEST_F(SettingsDialog, AQuitMessageEndsTheDialogAsCancelAndIsPostedAgain) {
     expectNoProblems();
     EXPECT_EQ(0, answer);
     EXPECT_EQ(0, plugin.send(MSG_SETTINGS_CHANGED));
-    EXPECT_EQ((std::vector<int>{1, 0, 0x70, 0, 0, 0, 0}), saved());
+    EXPECT_EQ((std::vector<int>{1, 0, 0x70, 0, 0, 0, 0, 1}), saved());
     // The host's own loop still sees its quit message.
     MSG msg;
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));

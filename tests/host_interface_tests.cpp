@@ -27,7 +27,7 @@ class HostInterface : public ::testing::Test {
         ASSERT_EQ(1, plugin.send(MSG_LOAD_SETTINGS));
     }
 
-    // The seven settings as a save writes them.
+    // The eight settings as a save writes them.
     std::vector<int> saved() {
         host.requests.clear();
         EXPECT_EQ(1, plugin.send(MSG_SAVE_SETTINGS));
@@ -47,7 +47,7 @@ TEST_F(HostInterface, CodesWithoutACaseAnswerZeroAndChangeNothing) {
         EXPECT_EQ(0, plugin.send(code, 0x12345678, -1)) << "code " << code;
     EXPECT_EQ(0, plugin.send(MSG_SETTINGS_CHANGED));
     EXPECT_EQ(2, plugin.send(MSG_ENABLE, 0, 0));
-    EXPECT_EQ((std::vector<int>{1, 1, 0x41, 0x42, 0x43, 0x44, 0x45}), saved());
+    EXPECT_EQ((std::vector<int>{1, 1, 0x41, 0x42, 0x43, 0x44, 0x45, 1}), saved());
 }
 
 TEST_F(HostInterface, FixedAnswers) {
@@ -105,31 +105,38 @@ TEST_F(HostInterface, ReadAndWriteRequestsCarryExactlyTheirFields) {
     connect();
     ASSERT_EQ(1, plugin.send(MSG_LOAD_SETTINGS));
     ASSERT_EQ(1, plugin.send(MSG_SAVE_SETTINGS));
-    ASSERT_EQ(14u, host.requests.size());
+    // The eight settings in their order; ShowLevel comes last and is read with default 1,
+    // which this host gives back and the save then writes.
+    ASSERT_EQ(16u, host.requests.size());
     for (size_t i = 0; i < host.requests.size(); ++i) {
         const RecordedRequest& r = host.requests[i];
-        bool read = i < 7;
+        bool read = i < 8;
+        bool showLevel = i % 8 == 7;
         EXPECT_EQ(read ? CB_READ_SETTING : CB_WRITE_SETTING, r.code);
         EXPECT_EQ(0, r.lParam2);
         EXPECT_EQ("VelkoraPlugIn", r.section);
-        EXPECT_EQ(kKeysInOrder[i % 7], r.entry);
+        EXPECT_EQ(kKeysInOrder[i % 8], r.entry);
         int type;
         std::memcpy(&type, &r.bytes[8], 4);
         EXPECT_EQ(SETTING_INT, type);
-        // Beyond the two pointers and the type, only the default (read) or value (write)
-        // field may be set, and both are 0 here: every other byte is zero.
+        // Beyond the two pointers and the type, only the default (read, offset 24) or the value
+        // (write, offset 16) may be set: every other byte is zero.
+        size_t field = read ? 24 : 16;
         for (size_t b = 12; b < r.bytes.size(); ++b)
-            EXPECT_EQ(0, r.bytes[b]) << "request " << i << " byte " << b;
+            EXPECT_EQ(b == field && showLevel ? 1 : 0, r.bytes[b])
+                << "request " << i << " byte " << b;
     }
 }
 
 TEST_F(HostInterface, WriteRequestsCarryTheValueAtOffset16Only) {
     load(2, 1, 0x1234, 0x0841, -5, 0x7FFFFFFF, 0x00AB0033);
+    host.store["VelkoraPlugIn/ShowLevel"] = 0;
+    ASSERT_EQ(1, plugin.send(MSG_LOAD_SETTINGS));
     host.requests.clear();
     ASSERT_EQ(1, plugin.send(MSG_SAVE_SETTINGS));
-    const int expected[] = {2, 1, 0x1234, 0x0841, -5, 0x7FFFFFFF, 0x00AB0033};
-    ASSERT_EQ(7u, host.requests.size());
-    for (int i = 0; i < 7; ++i) {
+    const int expected[] = {2, 1, 0x1234, 0x0841, -5, 0x7FFFFFFF, 0x00AB0033, 0};
+    ASSERT_EQ(8u, host.requests.size());
+    for (int i = 0; i < 8; ++i) {
         const RecordedRequest& r = host.requests[i];
         int value;
         std::memcpy(&value, &r.bytes[16], 4);
@@ -147,7 +154,7 @@ TEST_F(HostInterface, ReadsSendTheirDefaultAndTakeOnlyWhatTheHostLeftAtOffset16)
     load(1, 1, 0x41, 0x42, 0x43, 0x44, 0x45);
     host.answerReads = false;
     ASSERT_EQ(1, plugin.send(MSG_LOAD_SETTINGS));
-    EXPECT_EQ((std::vector<int>(7, 0)), saved());
+    EXPECT_EQ((std::vector<int>(8, 0)), saved());
     EXPECT_EQ(1, plugin.send(MSG_ENABLE));
 
     // Whatever the callback answers and whatever else it scribbles over, only offset 16 counts.
@@ -156,7 +163,8 @@ TEST_F(HostInterface, ReadsSendTheirDefaultAndTakeOnlyWhatTheHostLeftAtOffset16)
     host.scribbleReserved = true;
     load(7, 0, 0x0241, 0, 0, 0, 0);
     host.scribbleReserved = false;
-    EXPECT_EQ((std::vector<int>{7, 0, 0x0241, 0, 0, 0, 0}), saved());
+    // ShowLevel: the 0 that the save above wrote.
+    EXPECT_EQ((std::vector<int>{7, 0, 0x0241, 0, 0, 0, 0, 0}), saved());
     EXPECT_EQ(8, plugin.send(MSG_ENABLE));
 }
 

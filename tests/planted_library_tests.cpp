@@ -152,8 +152,8 @@ TEST(PluginImports, OnlyLibrariesTheSystemAlwaysLoadsFromItsOwnFolder) {
     }
     FreeLibrary(plugin);
     std::sort(imports.begin(), imports.end());
-    EXPECT_EQ((std::vector<std::string>{"advapi32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll",
-                                        "user32.dll"}),
+    EXPECT_EQ((std::vector<std::string>{"advapi32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll",
+                                        "ole32.dll", "user32.dll"}),
               imports);
 }
 

@@ -16,6 +16,7 @@ void CVelkoraDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Check(pDX, IDC_ENABLED, m_settings.m_bEnabled);
     DDX_Check(pDX, IDC_SAVE, m_settings.m_bSave);
+    DDX_Check(pDX, IDC_SHOWLEVEL, m_settings.m_bShowLevel);
     DDX_Control(pDX, IDC_HKVOLMIN, m_ctlHKVolMin);
     DDX_Control(pDX, IDC_HKVOLMAX, m_ctlHKVolMax);
     DDX_Control(pDX, IDC_HKVOLUP, m_ctlHKVolUp);

@@ -1,4 +1,5 @@
-// The settings dialog: the enable switch, the remember option and the five hot keys.
+// The settings dialog: the enable switch, the remember option, the five hot keys and the level
+// display's switch.
 #pragma once
 
 #include "../framework/Dialog.h"

@@ -1,4 +1,4 @@
-// The plug-in's seven settings: what the host keeps for it, what the settings dialog edits and
+// The plug-in's eight settings: what the host keeps for it, what the settings dialog edits and
 // what the hot keys are matched against.
 #pragma once
 
@@ -27,20 +27,25 @@ struct VelkoraSettings {
     HotKeyValue m_dwHKVolMin{0};
     HotKeyValue m_dwHKVolMax{0};
     HotKeyValue m_dwHKVolMute{0};
+    // "ShowLevel": the level display at each hot key; non-zero is on. Added after the seven, and
+    // on unless the host holds a 0 for it, so that existing settings show the display.
+    BOOL m_bShowLevel = TRUE;
 
-    // Calls visit(key, value) for each setting in the order of every load and save, with the
-    // key the host stores it under and a reference to its 32-bit value (BOOL or DWORD).
+    // Calls visit(key, value, default) for each setting in the order of every load and save,
+    // with the key the host stores it under, a reference to its 32-bit value (BOOL or DWORD)
+    // and the default a read passes to the host.
     template <typename Visitor> void ForEach(Visitor&& visit) {
-        visit("Enabled", m_bEnabled);
-        visit("Save", m_bSave);
-        visit("HKVolUp", m_dwHKVolUp.dwValue);
-        visit("HKVolDown", m_dwHKVolDown.dwValue);
-        visit("HKVolMin", m_dwHKVolMin.dwValue);
-        visit("HKVolMax", m_dwHKVolMax.dwValue);
-        visit("HKVolMute", m_dwHKVolMute.dwValue);
+        visit("Enabled", m_bEnabled, 0);
+        visit("Save", m_bSave, 0);
+        visit("HKVolUp", m_dwHKVolUp.dwValue, 0);
+        visit("HKVolDown", m_dwHKVolDown.dwValue, 0);
+        visit("HKVolMin", m_dwHKVolMin.dwValue, 0);
+        visit("HKVolMax", m_dwHKVolMax.dwValue, 0);
+        visit("HKVolMute", m_dwHKVolMute.dwValue, 0);
+        visit("ShowLevel", m_bShowLevel, 1);
     }
     template <typename Visitor> void ForEach(Visitor&& visit) const {
         const_cast<VelkoraSettings*>(this)->ForEach(
-            [&](const char* key, const auto& value) { visit(key, value); });
+            [&](const char* key, const auto& value, int nDefault) { visit(key, value, nDefault); });
     }
 };

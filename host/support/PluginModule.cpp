@@ -41,7 +41,14 @@ bool PluginModule::load(const std::wstring& path, std::string* error) {
 
 void PluginModule::unload() {
     m_handler = nullptr;
+    if (!m_module)
+        return;
+    // A plug-in whose level display is up holds itself until the display has gone (about 1.5 s):
+    // the module is waited for, so that a load after this one starts afresh.
     m_module.reset();
+    for (DWORD start = GetTickCount();
+         GetModuleHandleW(m_path.c_str()) != nullptr && GetTickCount() - start < 3000;)
+        Sleep(10);
 }
 
 bool PluginModule::reload() {

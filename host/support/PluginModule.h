@@ -16,13 +16,15 @@ class PluginModule {
     // Loads at once; loaded() tells whether it worked.
     explicit PluginModule(const std::string& path) { load(path); }
     explicit PluginModule(const std::wstring& path) { load(path); }
+    ~PluginModule() { unload(); }
     PluginModule(const PluginModule&) = delete;
     PluginModule& operator=(const PluginModule&) = delete;
 
     // Loads the file and finds its export; on failure says why in `error`, when given.
     bool load(const std::string& path, std::string* error = nullptr);
     bool load(const std::wstring& path, std::string* error = nullptr);
-    // Unloads now (FreeLibrary); the destructor then has nothing left to do.
+    // Unloads now (FreeLibrary), and waits for a plug-in whose level display is up to go with it;
+    // the destructor then has nothing left to do.
     void unload();
     // Unloads and loads the same file again: a fresh module state.
     bool reload();

@@ -65,6 +65,7 @@ MMRESULT WINAPI GetLineInfo(HMIXEROBJ, LPMIXERLINEA line, DWORD flags) {
     if (flags == MIXER_GETLINEINFOF_LINEID && line->dwLineID != m.lineId)
         return MIXERR_INVALLINE;
     line->dwLineID = m.lineId;
+    lstrcpynA(line->Target.szPname, "Fake speakers", sizeof line->Target.szPname);
     line->cChannels = m.channels;
     line->cControls = static_cast<DWORD>(m.lineControls.size());
     return MMSYSERR_NOERROR;

@@ -1,7 +1,8 @@
 #include "PluginSession.h"
 
-void PluginSession::configure(bool enabled, bool save) {
-    host.putSettings({enabled ? 1 : 0, save ? 1 : 0, KEY_UP, KEY_DOWN, KEY_MIN, KEY_MAX, KEY_MUTE});
+void PluginSession::configure(bool enabled, bool save, bool showLevel) {
+    host.putSettings(
+        {enabled ? 1 : 0, save ? 1 : 0, KEY_UP, KEY_DOWN, KEY_MIN, KEY_MAX, KEY_MUTE, showLevel});
     plugin.send(MSG_SET_CALLBACK, WPARAM(host.callback()));
     plugin.send(MSG_LOAD_SETTINGS);
 }

@@ -19,8 +19,9 @@
 enum : int { KEY_UP = 0x70, KEY_DOWN = 0x71, KEY_MIN = 0x72, KEY_MAX = 0x73, KEY_MUTE = 0x74 };
 
 struct PluginSession {
-    // Loads the settings through the callback: enabled, the given remember option, F1 to F5.
-    void configure(bool enabled, bool save);
+    // Loads the settings through the callback: enabled, the given remember option, F1 to F5, and
+    // the level display off unless asked for (its own tests turn it on).
+    void configure(bool enabled, bool save, bool showLevel = false);
     int key(int code) { return plugin.send(MSG_HOTKEY, code); }
     void start() { plugin.send(MSG_START); }
     void stop() { plugin.send(MSG_STOP); }

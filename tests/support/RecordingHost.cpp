@@ -19,18 +19,20 @@ HostCallback RecordingHost::callback() {
     return &RecordingHost::Callback;
 }
 
-const char* const RecordingHost::kSettingKeys[7] = {"Enabled",  "Save",     "HKVolUp",  "HKVolDown",
-                                                    "HKVolMin", "HKVolMax", "HKVolMute"};
+const char* const RecordingHost::kSettingKeys[8] = {
+    "Enabled", "Save", "HKVolUp", "HKVolDown", "HKVolMin", "HKVolMax", "HKVolMute", "ShowLevel"};
 
 void RecordingHost::putSettings(const std::vector<int>& values) {
-    for (size_t i = 0; i < 7 && i < values.size(); ++i)
+    for (size_t i = 0; i < 8 && i < values.size(); ++i)
         store[std::string("VelkoraPlugIn/") + kSettingKeys[i]] = values[i];
 }
 
 std::vector<int> RecordingHost::settings() {
     std::vector<int> values;
-    for (const char* key : kSettingKeys)
-        values.push_back(store[std::string("VelkoraPlugIn/") + key]);
+    for (const char* key : kSettingKeys) {
+        auto it = store.find(std::string("VelkoraPlugIn/") + key);
+        values.push_back(it != store.end() ? it->second : -1);
+    }
     return values;
 }
 

@@ -42,10 +42,12 @@ class RecordingHost {
 
     std::vector<std::string> keysOf(int code) const;
 
-    // The seven settings in the store, in the order of every load and save: Enabled, Save,
-    // HKVolUp, HKVolDown, HKVolMin, HKVolMax, HKVolMute.
-    static const char* const kSettingKeys[7];
+    // The eight settings in the store, in the order of every load and save: Enabled, Save,
+    // HKVolUp, HKVolDown, HKVolMin, HKVolMax, HKVolMute, ShowLevel. putSettings with seven values
+    // leaves ShowLevel out of the store, as an older host's store has it.
+    static const char* const kSettingKeys[8];
     void putSettings(const std::vector<int>& values);
+    // The eight values, -1 for a key the store does not hold.
     std::vector<int> settings();
 
   private:

@@ -1,0 +1,12 @@
+// The level display's picture: the output's name, a speaker (crossed out when muted), the level
+// in percent (and "Muted"), and a bar, drawn for the display's scaling.
+#pragma once
+
+#include <windows.h>
+
+#include "LevelView.h"
+
+// Draws `view` over a width x height area of `dc` at `uDpi` dots per inch, through a bitmap of
+// its own so that a display updated in place never flickers. Every object it makes goes before
+// it returns.
+void PaintLevelBuffered(HDC dc, int width, int height, const LevelView& view, UINT uDpi);

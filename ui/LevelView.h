@@ -1,0 +1,15 @@
+// What the level display shows after a hot key: the held output's level, whether it is muted
+// and its name. Its window text says the same for accessibility tools and hosts:
+// "Volume 48%", then ", muted" when muted, then ", " and the output's name when known.
+#pragma once
+
+#include <windows.h>
+
+struct LevelView {
+    int nPercent = 0; // the level, rounded to a whole percent
+    bool bMuted = false;
+    WCHAR szName[64] = {}; // the output's name; empty when unknown
+};
+
+// The window text of `view`: "Volume 48%, muted, Speakers".
+void FormatLevelText(const LevelView& view, WCHAR (&text)[96]);
