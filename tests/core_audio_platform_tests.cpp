@@ -107,8 +107,8 @@ DWORD RunUnloadProbe(const char* mode) {
 }
 
 TEST_F(RealCoreAudio, HostsThatEndAwkwardlyExitCleanly) {
-    for (const char* mode :
-         {"exit-without-unload", "unload-after-couninitialize", "unload-without-stop"})
+    for (const char* mode : {"exit-without-unload", "unload-after-couninitialize",
+                             "unload-without-stop", "stop-inside-loader-lock"})
         EXPECT_EQ(42u, RunUnloadProbe(mode)) << mode;
 }
 

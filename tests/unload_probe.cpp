@@ -8,6 +8,16 @@
 #include "tests/support/Protocol.h"
 #include "tests/support/TestPaths.h"
 
+// Waits up to 3 s for the plug-in's level display to be there, or to be gone.
+bool WaitForDisplay(bool there) {
+    for (int i = 0; i < 300; ++i) {
+        if ((FindWindowA("VelkoraLevel", nullptr) != nullptr) == there)
+            return true;
+        Sleep(10);
+    }
+    return false;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2)
         return 2;
@@ -29,6 +39,24 @@ int main(int argc, char** argv) {
         FreeLibrary(module);
         return 42;
     } else if (std::strcmp(argv[1], "unload-without-stop") == 0) {
+        FreeLibrary(module);
+        CoUninitialize();
+        return 42;
+    } else if (std::strcmp(argv[1], "stop-inside-loader-lock") == 0) {
+        // The key showed the level display; a library of the host stops the plug-in from its
+        // DllMain. The stop cannot see the display's thread end there, and must not wait for it.
+        if (!WaitForDisplay(true))
+            return 6;
+        HMODULE stopper = LoadLibraryA((ProgramFolder() + "loader_lock_stopper.dll").c_str());
+        if (!stopper)
+            return 7;
+        DWORD start = GetTickCount();
+        FreeLibrary(stopper);
+        if (GetTickCount() - start > 10000)
+            return 8;
+        // The display is gone once the loader lock is free again.
+        if (!WaitForDisplay(false))
+            return 9;
         FreeLibrary(module);
         CoUninitialize();
         return 42;

@@ -94,6 +94,38 @@ class MixerController : public ::testing::Test {
     CVolumeController controller{CreateOnFake};
 };
 
+TEST_F(MixerController, TheLevelDisplayShowsThePercentOfTheRangeAndTheMixersName) {
+    struct Case {
+        DWORD min, max, level;
+        int percent;
+    } const cases[] = {
+        {0, 500, 250, 50}, {0, 500, 0, 0}, {0, 500, 500, 100},    {100, 600, 350, 50},
+        {0, 500, 3, 1},    {0, 500, 2, 0}, {0, 65535, 32767, 50}, {0, 65535, 65535, 100},
+    };
+    for (const Case& c : cases) {
+        mixer.minimum = c.min;
+        mixer.maximum = c.max;
+        mixer.lineControls = {mixer.volume, {kMuteId, MIXERCONTROL_CONTROLTYPE_MUTE, 1, 0}};
+        mixer.channelLevels = {c.level, c.level};
+        attach();
+        int percent = -1;
+        bool muted = true;
+        WCHAR name[64] = {};
+        ASSERT_TRUE(controller.DescribeLevel(percent, muted, name, 64));
+        EXPECT_EQ(c.percent, percent) << c.level << " of " << c.min << ".." << c.max;
+        EXPECT_FALSE(muted);
+        EXPECT_STREQ(L"Fake speakers", name);
+    }
+    // The mixer does not say whether it is muted: the plug-in's own mute stands.
+    controller.SetAudioOn(FALSE);
+    int percent = -1;
+    bool muted = false;
+    WCHAR name[64] = {};
+    ASSERT_TRUE(controller.DescribeLevel(percent, muted, name, 64));
+    EXPECT_TRUE(muted);
+    controller.SetAudioOn(TRUE);
+}
+
 TEST_F(MixerController, StepsFollowTheWorkedExample) {
     struct Case {
         DWORD min, max, steps, from;
