@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "HostProtocol.h"
+#include "support/LevelWindow.h"
 #include "HostStore.h"
 #include "OutputProbe.h"
 #include "VirtualOutputs.h"
@@ -243,6 +244,10 @@ class FieldCheck {
     bool openOutput();
     void session();
     bool key(const char* name, int vk);
+    // The level display after a key: its text, where it stands, and the focus left where it
+    // was; then that it goes after the fade.
+    void displayStep(HWND foregroundBefore);
+    void displayGoneStep();
     void moveStep();
     void finish();
     int verdict();
@@ -341,6 +346,7 @@ bool FieldCheck::prepare() {
     m_store->write(kSection, "HKVolMin", 0);
     m_store->write(kSection, "HKVolMax", 0);
     m_store->write(kSection, "HKVolMute", kKeyMute);
+    m_store->write(kSection, "ShowLevel", 1);
     m_store->setLogSink([this](const std::string& line) { m_log.push_back(line); });
     return true;
 }
@@ -463,9 +469,12 @@ void FieldCheck::session() {
     // The level keys leave the sound as it is: an output muted before the check stays muted
     // until the plug-in's own mute key and its undo, which end with the sound on.
     int level = m_hostLevel;
+    HWND foreground = GetForegroundWindow();
     if (key("key up", kKeyUp)) {
         level = m_steps.up(level);
         expectOutput("key up", level, m_before.muted, "one step up");
+        if (!Interrupted())
+            displayStep(foreground);
     }
     if (!Interrupted() && key("key down", kKeyDown)) {
         level = m_steps.down(level);
@@ -473,8 +482,11 @@ void FieldCheck::session() {
     }
     if (!Interrupted() && key("key mute", kKeyMute))
         expectOutput("key mute", level, true, "muted, the level kept");
-    if (!Interrupted() && key("key mute again", kKeyMute))
+    if (!Interrupted() && key("key mute again", kKeyMute)) {
         expectOutput("key mute again", level, false, "the sound back on");
+        if (!Interrupted())
+            displayGoneStep();
+    }
     if (!Interrupted() && m_options.move)
         moveStep();
     if (Interrupted())
@@ -532,6 +544,57 @@ void FieldCheck::session() {
     bool unloaded = GetModuleHandleA(m_copy.path.c_str()) == nullptr;
     m_report.step(unloaded ? Report::kOk : Report::kFailed, "unload",
                   unloaded ? "the module is gone" : "the module is still loaded");
+}
+
+void FieldCheck::displayStep(HWND foregroundBefore) {
+    std::string text = AwaitLevelDisplay("", 1000);
+    HWND display = FindLevelDisplay();
+    if (display == nullptr || text.empty()) {
+        m_report.step(Report::kFailed, "display", "no level display appeared after the key");
+        return;
+    }
+    // What the output says now, as the plug-in's display should say it.
+    OutputReading now = m_probe.read();
+    DWORD min = m_probe.minLevel(), max = m_probe.maxLevel();
+    long percent =
+        now.ok && max > min
+            ? static_cast<long>(
+                  ((static_cast<ULONGLONG>(now.level) - min) * 100 + (max - min) / 2) / (max - min))
+            : -1;
+    std::string expected = "Volume " + std::to_string(percent) + "%" +
+                           (m_before.muted ? ", muted" : "") +
+                           (m_probe.name().empty() ? "" : ", " + m_probe.name());
+    RECT place = {};
+    GetWindowRect(display, &place);
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoA(MonitorFromWindow(foregroundBefore, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& work = monitor.rcWork;
+    bool inside = place.left >= work.left && place.right <= work.right && place.top >= work.top &&
+                  place.bottom <= work.bottom;
+    bool focusKept = GetForegroundWindow() == foregroundBefore;
+    std::vector<std::string> wrong;
+    if (text != expected)
+        wrong.push_back("expected \"" + expected + "\", seen \"" + text + "\"");
+    if (!inside)
+        wrong.push_back("not inside the work area of the foreground window's monitor");
+    if (!focusKept)
+        wrong.push_back("it took the foreground");
+    if (wrong.empty()) {
+        m_report.step(Report::kOk, "display",
+                      "\"" + text + "\" on the foreground window's monitor, the focus kept");
+        return;
+    }
+    std::string why;
+    for (const std::string& w : wrong)
+        why += (why.empty() ? "" : "; ") + w;
+    m_report.step(Report::kFailed, "display", why);
+}
+
+void FieldCheck::displayGoneStep() {
+    bool gone = AwaitLevelDisplayGone(5000);
+    m_report.step(gone ? Report::kOk : Report::kFailed, "display gone",
+                  gone ? "faded out after the last key" : "still up 5 s after the last key");
 }
 
 void FieldCheck::moveStep() {

@@ -117,9 +117,13 @@ TEST_F(FieldCheck, EveryStepHoldsOnTheVirtualDevice) {
         "[ok]       start (remember on, host level 4600): 46% (level 4600), sound on; log: "
         "Volume Saved: 5000; Volume Restored: 4600",
         "[ok]       key up: 48% (level 4800), sound on",
+        // The level display, as the user sees it after the key.
+        "[ok]       display: \"Volume 48%, Virtual output 1\" on the foreground window's "
+        "monitor, the focus kept",
         "[ok]       key down: 46% (level 4600), sound on",
         "[ok]       key mute: 46% (level 4600), muted",
         "[ok]       key mute again: 46% (level 4600), sound on",
+        "[ok]       display gone: faded out after the last key",
     };
     const std::vector<std::string> end = {
         "[ok]       released: 0 notification registrations, 0 references held on the device, "
@@ -135,7 +139,7 @@ TEST_F(FieldCheck, EveryStepHoldsOnTheVirtualDevice) {
         {"",
          {"[ok]       stop: 50% (level 5000), sound on; back at the output's own level; log: "
           "Exit Volume Saved: 4600; Exit Volume Restored: 5000"},
-         "verdict: PASSED: every step held (10 checked)"},
+         "verdict: PASSED: every step held (12 checked)"},
         // The virtual device's default moves for the user: the key follows it.
         {"--move",
          {"the virtual device's default moves to its other output",
@@ -143,7 +147,7 @@ TEST_F(FieldCheck, EveryStepHoldsOnTheVirtualDevice) {
           "on; log: Exit Volume Saved: 4600; Exit Volume Restored: 5000; Volume Saved: 7000",
           "[ok]       stop: 70% (level 7000), sound on",
           "[ok]       stop, the first output: 50% (level 5000), sound on"},
-         "verdict: PASSED: every step held (12 checked)"},
+         "verdict: PASSED: every step held (14 checked)"},
     };
     std::string report = Temp() + "velkora-check-report.txt";
     for (const Case& c : cases) {
@@ -266,7 +270,7 @@ TEST_F(FieldCheck, OnWinesOwnOutputTheRefusedLevelChangeIsThePlatforms) {
                  "[platform] stop: ", "log: Exit Volume Saved: 10000; Exit Volume Restored: 10000",
                  "[ok]       released: no mark left", "[ok]       unload: the module is gone",
                  "[ok]       clean-up",
-                 "verdict: PASSED: every step held (4 checked, 6 only in "
+                 "verdict: PASSED: every step held (6 checked, 6 only in "
                  "part: the platform cannot show it)"});
     EXPECT_EQ(std::string::npos, run.output.find("[FAILED]")) << run.output;
 }
