@@ -3,6 +3,7 @@
 
 #include <windows.h>
 #include <psapi.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <functional>
@@ -33,6 +34,7 @@ inline double BestOf(int runs, const std::function<void()>& body) {
 }
 
 struct ProcessFigures {
+    DWORD threads = 0;
     DWORD handles = 0;
     DWORD gdiObjects = 0;
     DWORD userObjects = 0;
@@ -84,12 +86,32 @@ inline BOOL CALLBACK CountWindow(HWND hwnd, LPARAM count) {
     return TRUE;
 }
 
+inline DWORD CountOwnThreads() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    DWORD count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        count += entry.th32OwnerProcessID == GetCurrentProcessId();
+    CloseHandle(snapshot);
+    return count;
+}
+
 inline ProcessFigures MeasureProcess() {
     ProcessFigures f;
+    f.threads = CountOwnThreads();
     HANDLE self = GetCurrentProcess();
     if (!GetProcessHandleCount(self, &f.handles) || f.handles == 0)
         f.handles = CountOwnHandles();
     f.gdiObjects = GetGuiResources(self, GR_GDIOBJECTS);
+    if (f.gdiObjects == 0) {
+        // Wine answers 0 here too; it takes a handle value without its upper word as the
+        // object in that slot, whatever its generation.
+        for (UINT_PTR slot = 1; slot < 0x10000; ++slot)
+            f.gdiObjects += GetObjectType(reinterpret_cast<HGDIOBJ>(slot)) != 0;
+    }
     f.userObjects = GetGuiResources(self, GR_USEROBJECTS);
     if (f.userObjects == 0) {
         EnumWindows(CountWindow, reinterpret_cast<LPARAM>(&f.userObjects));

@@ -58,6 +58,54 @@ int CompareWithOtherBuild(PluginModule& plugin, const std::string& otherPath) {
     plugin.send(PLUGIN_MSG_STOP, 0, 0);
     other.send(PLUGIN_MSG_STOP, 0, 0);
 
+    // The level display on in this build: a key while it is up (it hands the level over and
+    // returns) against the same key with it off; and the first key of a burst, which makes the
+    // display's thread, against the other build's key after a start. Keys come from the host's
+    // thread as fast as it can send them, so the display is never left to fade.
+    {
+        const int upKeys = 20000;
+        double up = 1e30, off = 1e30;
+        for (int round = 0; round < 3; ++round) {
+            for (int showLevel : {1, 0}) {
+                BenchSettings::showLevel = showLevel;
+                ConfigureForBench(plugin);
+                plugin.send(PLUGIN_MSG_START, 0, 0);
+                plugin.send(PLUGIN_MSG_HOTKEY, 0x70, 0);
+                for (int w = 0; showLevel && w < 200 && !FindWindowA("VelkoraLevel", nullptr); ++w)
+                    Sleep(5);
+                double t = BestOf(kRuns, [&] {
+                    for (int i = 0; i < upKeys; ++i)
+                        plugin.send(PLUGIN_MSG_HOTKEY, (i & 1) ? 0x71 : 0x70, 0);
+                });
+                (showLevel ? up : off) = std::min(showLevel ? up : off, t);
+                plugin.send(PLUGIN_MSG_STOP, 0, 0);
+            }
+        }
+        Row("hot key, display up vs display off", up / upKeys, off / upKeys, "us", 1e6,
+            "<= 5 us added");
+
+        const int bursts = 200;
+        double first = 1e30, theirs = 1e30;
+        for (int round = 0; round < 3; ++round) {
+            for (PluginModule* m : {&plugin, &other}) {
+                BenchSettings::showLevel = 1;
+                ConfigureForBench(*m);
+                double total = 0;
+                for (int i = 0; i < bursts; ++i) {
+                    m->send(PLUGIN_MSG_START, 0, 0);
+                    double start = Seconds();
+                    m->send(PLUGIN_MSG_HOTKEY, 0x70, 0);
+                    total += Seconds() - start;
+                    m->send(PLUGIN_MSG_STOP, 0, 0);
+                }
+                (m == &plugin ? first : theirs) =
+                    std::min(m == &plugin ? first : theirs, total / bursts);
+            }
+        }
+        Row("first key of a burst (makes the thread)", first, theirs, "us", 1e6, "report");
+        BenchSettings::showLevel = 0;
+    }
+
     for (int save : {0, 1}) {
         BenchSettings::save = save;
         ConfigureForBench(plugin);
@@ -73,6 +121,14 @@ int CompareWithOtherBuild(PluginModule& plugin, const std::string& otherPath) {
                        }
                    });
     }
+    auto fileSize = [](const std::string& path) {
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        return GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)
+                   ? static_cast<double>(data.nFileSizeLow)
+                   : 0.0;
+    };
+    Row("the plug-in's file size", fileSize(ProgramFolder() + "..\\Velkora.kpl"),
+        fileSize(otherPath), "KB", 1.0 / 1024, "< 64 KiB");
     return 0;
 }
 

@@ -13,16 +13,18 @@ namespace {
 
 bool Report(const char* what, const ProcessFigures& before, const ProcessFigures& after,
             double seconds) {
+    long threads = static_cast<long>(after.threads) - static_cast<long>(before.threads);
     long handles = static_cast<long>(after.handles) - static_cast<long>(before.handles);
     long gdi = static_cast<long>(after.gdiObjects) - static_cast<long>(before.gdiObjects);
     long user = static_cast<long>(after.userObjects) - static_cast<long>(before.userObjects);
     long long bytes =
         static_cast<long long>(after.privateBytes) - static_cast<long long>(before.privateBytes);
-    std::printf("| %-34s | %7.1f s | %4lu -> %4lu (%+ld) | %3lu -> %3lu (%+ld) | %3lu -> %3lu "
-                "(%+ld) | %+9lld |\n",
-                what, seconds, before.handles, after.handles, handles, before.gdiObjects,
-                after.gdiObjects, gdi, before.userObjects, after.userObjects, user, bytes);
-    return handles == 0 && gdi == 0 && user == 0;
+    std::printf("| %-38s | %7.1f s | %2lu -> %2lu (%+ld) | %4lu -> %4lu (%+ld) | %3lu -> %3lu "
+                "(%+ld) | %3lu -> %3lu (%+ld) | %+9lld |\n",
+                what, seconds, before.threads, after.threads, threads, before.handles,
+                after.handles, handles, before.gdiObjects, after.gdiObjects, gdi,
+                before.userObjects, after.userObjects, user, bytes);
+    return threads == 0 && handles == 0 && gdi == 0 && user == 0;
 }
 
 } // namespace
@@ -34,9 +36,9 @@ int main() {
     std::string pluginPath = ProgramFolder() + "..\\Velkora.kpl";
     bool clean = true;
 
-    std::printf("| %-34s | %9s | %-18s | %-17s | %-17s | %-9s |\n", "soak", "time", "handles",
-                "GDI objects", "USER objects", "private bytes");
-    std::printf("|---|---|---|---|---|---|\n");
+    std::printf("| %-38s | %9s | %-14s | %-18s | %-17s | %-17s | %-9s |\n", "soak", "time",
+                "threads", "handles", "GDI objects", "USER objects", "private bytes");
+    std::printf("|---|---|---|---|---|---|---|\n");
     {
         PluginModule plugin(pluginPath);
         if (!plugin.loaded()) {
@@ -67,6 +69,47 @@ int main() {
             plugin.send(PLUGIN_MSG_HOTKEY, 0x70 + (i % 5), 0);
         clean &= Report("1,000,000 hot keys", before, MeasureProcess(), Seconds() - start);
         plugin.send(PLUGIN_MSG_STOP, 0, 0);
+
+        // The level display on: made at a burst's first key, updated in place, ended by the
+        // stop; and left to fade out by itself. After one warm-up, which leaves the platform's
+        // own caches for painted popups.
+        BenchSettings::showLevel = 1;
+        ConfigureForBench(plugin);
+        auto burstThenStop = [&] {
+            plugin.send(PLUGIN_MSG_START, 0, 0);
+            for (int k = 0; k < 5; ++k)
+                plugin.send(PLUGIN_MSG_HOTKEY, 0x70 + k, 0);
+            Sleep(1);
+            plugin.send(PLUGIN_MSG_STOP, 0, 0);
+        };
+        auto waitForFade = [] {
+            for (int w = 0; w < 400 && FindWindowA("VelkoraLevel", nullptr); ++w)
+                Sleep(10);
+            Sleep(50); // its thread leaves right after its window
+        };
+        burstThenStop();
+        plugin.send(PLUGIN_MSG_START, 0, 0);
+        plugin.send(PLUGIN_MSG_HOTKEY, 0x70, 0);
+        waitForFade();
+        plugin.send(PLUGIN_MSG_STOP, 0, 0);
+        before = MeasureProcess();
+        start = Seconds();
+        for (int i = 0; i < 2000; ++i)
+            burstThenStop();
+        clean &= Report("2,000 bursts with the display, stopped", before, MeasureProcess(),
+                        Seconds() - start);
+        before = MeasureProcess();
+        start = Seconds();
+        plugin.send(PLUGIN_MSG_START, 0, 0);
+        for (int i = 0; i < 10; ++i) {
+            for (int k = 0; k < 20; ++k)
+                plugin.send(PLUGIN_MSG_HOTKEY, 0x70 + (k & 1), 0);
+            waitForFade();
+        }
+        plugin.send(PLUGIN_MSG_STOP, 0, 0);
+        clean &= Report("10 bursts with the display, faded", before, MeasureProcess(),
+                        Seconds() - start);
+        BenchSettings::showLevel = 0;
     }
     {
         for (int i = 0; i < 20; ++i) {
@@ -84,6 +127,21 @@ int main() {
                 plugin.send(PLUGIN_MSG_STOP, 0, 0);
         }
         clean &= Report("1,000 load/start/unload", before, MeasureProcess(), Seconds() - start);
+
+        // Unloaded without a stop while the display is up: the module goes when it has faded.
+        BenchSettings::showLevel = 1;
+        before = MeasureProcess();
+        start = Seconds();
+        for (int i = 0; i < 10; ++i) {
+            PluginModule plugin(pluginPath);
+            ConfigureForBench(plugin);
+            plugin.send(PLUGIN_MSG_START, 0, 0);
+            plugin.send(PLUGIN_MSG_HOTKEY, 0x70, 0);
+            Sleep(50);
+        }
+        clean &=
+            Report("10 unloads with the display up", before, MeasureProcess(), Seconds() - start);
+        BenchSettings::showLevel = 0;
     }
     std::printf("\nCOM references still held on the device: %ld\n", device.state().references);
     clean &= device.state().references == 0;
