@@ -10,8 +10,8 @@
 // The host's call order:
 //   1. PLUGIN_MSG_SET_CALLBACK with the host's callback (see HostCallback.h), before any
 //      message that calls it: 6 and 7 always, 9 and 4 when they log.
-//   2. PLUGIN_MSG_LOAD_SETTINGS: the plug-in reads its seven settings through the callback.
-//      The enable switch and the hot keys come from them.
+//   2. PLUGIN_MSG_LOAD_SETTINGS: the plug-in reads its eight settings through the callback.
+//      The enable switch, the hot keys and the level display's switch come from them.
 //   3. PLUGIN_MSG_START when the host starts: opens the master volume (COM must already be
 //      initialised on the calling thread) and, with the remember option on, stores the
 //      system's level and puts back the one last used with the host. A run that never
@@ -25,12 +25,17 @@
 //      user hears: when the default output moved or the one in use went away since the last
 //      key, the key first leaves the old output as a stop does (with the remember option on,
 //      the stop's log lines and the new output's "Volume Saved") and takes up the new one. An
-//      output that went and came back is the same output: no move.
-//   5. PLUGIN_MSG_STOP when the host stops: ends what the start began, on the output held,
-//      and removes the run's mark.
+//      output that went and came back is the same output: no move. A key that acts while
+//      started shows the level on screen ("ShowLevel" on): a window of class "VelkoraLevel"
+//      on a thread of the plug-in's own, made at the key, gone 1.5 s after the last one; the
+//      key never waits for it.
+//   5. PLUGIN_MSG_STOP when the host stops: hides the level display and ends its thread
+//      (waiting at most 2 s: a stop sent inside the loader lock goes on without it), ends what
+//      the start began, on the output held, and removes the run's mark.
 //   6. Unload. A module unloaded without a stop stops listening for output changes and
 //      releases the device, but neither unmutes nor stores a level: its mark stays, for the
-//      next start to finish.
+//      next start to finish. While the level display is up, its thread holds the module: the
+//      module goes, and the device is released, when the display has faded.
 // Messages 1, 2, 28 and 40 may come at any time. Key presses may come from another thread
 // than the start and stop (a hook or hot key thread): the plug-in serialises them.
 #pragma once
@@ -49,9 +54,9 @@ enum : unsigned int {
     // wParam: the host window that owns the modal settings dialog (may be null). Answers 1
     // after OK (the settings changed), 0 after Cancel or when the dialog cannot be shown.
     PLUGIN_MSG_CONFIGURE = 5,
-    // Writes the seven settings through the callback. Answers 1.
+    // Writes the eight settings through the callback. Answers 1.
     PLUGIN_MSG_SAVE_SETTINGS = 6,
-    // Reads the seven settings through the callback. Answers 1.
+    // Reads the eight settings through the callback. Answers 1.
     PLUGIN_MSG_LOAD_SETTINGS = 7,
     // Answers 1 when the dialog changed the settings since the last load or save, else 0.
     PLUGIN_MSG_SETTINGS_CHANGED = 8,

@@ -55,9 +55,11 @@ void CLevelDisplay::Show(const LevelView& view) {
     m_view = view;
     ++m_dwSerial;
     if (m_bRunning) {
-        // Before its window exists, the thread shows the newest view when it has made it.
-        if (m_hWnd)
-            PostMessageW(m_hWnd, WM_LEVEL_SHOW, 0, 0);
+        // Before its window exists, the thread shows the newest view when it has made it. One
+        // notice at a time: the thread takes the newest view when it comes to it, so a held key
+        // costs the post only now and then.
+        if (m_hWnd && !m_bNoticePosted)
+            m_bNoticePosted = PostMessageW(m_hWnd, WM_LEVEL_SHOW, 0, 0) != FALSE;
         return;
     }
     // The thread's own reference to the module, given back as it leaves.
@@ -76,6 +78,7 @@ void CLevelDisplay::Show(const LevelView& view) {
     m_thread.reset(thread);
     m_bRunning = true;
     m_bEnd = false;
+    m_bNoticePosted = false;
     m_hWnd = nullptr;
     ResumeThread(thread);
 }
@@ -165,6 +168,7 @@ bool CLevelDisplay::Present(HWND hWnd) {
         }
         m_shown = m_view;
         m_dwShownSerial = m_dwSerial;
+        m_bNoticePosted = false;
     }
     // Placed afresh at each showing: monitors, resolutions and taskbars move.
     HMONITOR monitor = MonitorFromWindow(GetForegroundWindow(), MONITOR_DEFAULTTOPRIMARY);
@@ -180,11 +184,15 @@ bool CLevelDisplay::Present(HWND hWnd) {
     WCHAR text[96];
     FormatLevelText(m_shown, text);
     SetWindowTextW(hWnd, text);
-    // The window owns the region from here on.
-    int corner = MulDiv(12, static_cast<int>(m_uDpi), 96);
-    if (HRGN region = CreateRoundRectRgn(0, 0, width + 1, height + 1, corner, corner)) {
-        if (!SetWindowRgn(hWnd, region, FALSE))
-            DeleteObject(region);
+    RECT now = {};
+    GetWindowRect(hWnd, &now);
+    if (!IsWindowVisible(hWnd) || !EqualRect(&now, &place)) {
+        // The window owns the region from here on.
+        int corner = MulDiv(12, static_cast<int>(m_uDpi), 96);
+        if (HRGN region = CreateRoundRectRgn(0, 0, width + 1, height + 1, corner, corner)) {
+            if (!SetWindowRgn(hWnd, region, FALSE))
+                DeleteObject(region);
+        }
     }
     m_nAlpha = kOpaque;
     SetLayeredWindowAttributes(hWnd, 0, static_cast<BYTE>(m_nAlpha), LWA_ALPHA);

@@ -48,13 +48,14 @@ class CLevelDisplay {
 
     // Shared between the keys and the display thread.
     CriticalSection m_lock;
-    LevelView m_view;        // the newest level a key handed over
-    DWORD m_dwSerial = 0;    // counts the views handed over
-    bool m_bRunning = false; // a thread serves the display and takes new views
-    bool m_bEnd = false;     // the display is to end at once (a stop)
-    HWND m_hWnd = nullptr;   // the thread's window, once made
-    UniqueHandle m_thread;   // the newest display thread
-    UniqueHandle m_previous; // one that is leaving: the next waits for it to be gone
+    LevelView m_view;             // the newest level a key handed over
+    DWORD m_dwSerial = 0;         // counts the views handed over
+    bool m_bRunning = false;      // a thread serves the display and takes new views
+    bool m_bEnd = false;          // the display is to end at once (a stop)
+    bool m_bNoticePosted = false; // the thread has yet to take a newer view
+    HWND m_hWnd = nullptr;        // the thread's window, once made
+    UniqueHandle m_thread;        // the newest display thread
+    UniqueHandle m_previous;      // one that is leaving: the next waits for it to be gone
 
     // The display thread's own.
     LevelView m_shown;
