@@ -3,13 +3,13 @@
 
 #include <windows.h>
 #include <psapi.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
 
 #include "host/support/ProgramFolder.h"
+#include "host/support/ThreadCount.h"
 
 inline double Seconds() {
     static LARGE_INTEGER frequency = [] {
@@ -86,22 +86,9 @@ inline BOOL CALLBACK CountWindow(HWND hwnd, LPARAM count) {
     return TRUE;
 }
 
-inline DWORD CountOwnThreads() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return 0;
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    DWORD count = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        count += entry.th32OwnerProcessID == GetCurrentProcessId();
-    CloseHandle(snapshot);
-    return count;
-}
-
 inline ProcessFigures MeasureProcess() {
     ProcessFigures f;
-    f.threads = CountOwnThreads();
+    f.threads = CountThreadsOfThisProcess();
     HANDLE self = GetCurrentProcess();
     if (!GetProcessHandleCount(self, &f.handles) || f.handles == 0)
         f.handles = CountOwnHandles();

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <atomic>
 #include <functional>
@@ -14,6 +13,7 @@
 #include <thread>
 
 #include "host/support/LevelWindow.h"
+#include "host/support/ThreadCount.h"
 #include "tests/support/PluginSession.h"
 #include "ui/LevelPlacement.h"
 
@@ -22,16 +22,7 @@ namespace {
 const char kClass[] = "VelkoraLevel";
 
 int ThreadsOfThisProcess() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return -1;
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        count += entry.th32OwnerProcessID == GetCurrentProcessId();
-    CloseHandle(snapshot);
-    return count;
+    return static_cast<int>(CountThreadsOfThisProcess());
 }
 
 BOOL CALLBACK CountDisplay(HWND hWnd, LPARAM lParam) {

@@ -48,6 +48,20 @@ std::vector<std::string> LogLines(const std::string& output, size_t from) {
     return lines;
 }
 
+// A host that runs `commands` and is killed once `shown` is in its output, as the task manager
+// ends a host; its output. Output 1 keeps its own level of 30% and output 2 of 60%, and the
+// host's level from an earlier stop is 80%.
+std::string RunAndKill(const TempFiles& files, const std::string& commands,
+                       const std::string& shown) {
+    SetOutputs(files, 3000, 6000);
+    WriteRememberedLevel("Volume", 8000);
+    HostProcess host("", files, HostProcess::kPipedInput);
+    host.send(commands);
+    EXPECT_TRUE(host.waitForOutput(shown)) << host.output();
+    host.kill();
+    return host.output();
+}
+
 std::string Settings(bool save) {
     return std::string("load; set Enabled on; set Save ") + (save ? "on" : "off") +
            "; set HKVolUp F9; set HKVolMute Pause";
@@ -152,12 +166,7 @@ TEST(UnfinishedRun, TheNextStartFinishesItOnTheOutputItHeld) {
 TEST(UnfinishedRun, AKeyThatMovesToTheOutputOfADeadRunFinishesItThere) {
     // The host dies muted on output 1; the next runs on output 2, and its keys move to output 1.
     TempFiles files("velkora-recovery-move");
-    SetOutputs(files, 3000, 6000);
-    WriteRememberedLevel("Volume", 8000);
-    HostProcess first("", files, HostProcess::kPipedInput);
-    first.send(Settings(true) + "; start; key up; key mute; outputs");
-    ASSERT_TRUE(first.waitForOutput("output 2: 60%")) << first.output();
-    first.kill();
+    RunAndKill(files, Settings(true) + "; start; key up; key mute; outputs", "output 2: 60%");
 
     HostRun next = RunHost(
         "-c \"move 2; load; start; key up; move 1; key up; outputs; stop; outputs\"", files);
@@ -178,13 +187,10 @@ TEST(UnfinishedRun, AKeyThatMovesToTheOutputOfADeadRunFinishesItThere) {
 TEST(UnfinishedRun, TheKeysMovedThenTheHostDied) {
     // Started on output 1; the default moves to output 2 and the keys follow; the host is killed.
     TempFiles files("velkora-recovery-moved");
-    SetOutputs(files, 3000, 6000);
-    WriteRememberedLevel("Volume", 8000);
-    HostProcess first("", files, HostProcess::kPipedInput);
-    first.send(Settings(true) + "; start; key up; move 2; key up; key up; outputs");
-    ASSERT_TRUE(first.waitForOutput("(default): 64%")) << first.output();
-    first.kill();
-    ExpectLines(first.output(), {Output(1, false, 3000, false), Output(2, true, 6400, false)});
+    std::string first =
+        RunAndKill(files, Settings(true) + "; start; key up; move 2; key up; key up; outputs",
+                   "(default): 64%");
+    ExpectLines(first, {Output(1, false, 3000, false), Output(2, true, 6400, false)});
 
     // Output 2 gets the level it had when the keys reached it.
     HostRun next = RunHost("-c \"move 2; load; start; stop; outputs\"", files);
