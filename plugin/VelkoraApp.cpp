@@ -147,7 +147,8 @@ int CVelkoraApp::OnHotKey(DWORD dwKeyCode) {
 }
 
 void CVelkoraApp::ShowLevel() {
-    // Nothing shows while stopped or disabled: a key then changes nothing the user would see.
+    // Nothing shows while stopped, or while disabled (even though the keys of a run switched off
+    // mid-run still act on the output it holds), nor from a key sent inside a stop.
     if (!m_settings.m_bShowLevel || !m_settings.m_bEnabled || m_bStopping)
         return;
     LevelView view;
