@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -227,16 +228,26 @@ TEST(UnfinishedRun, StoppedWhileTheOutputWasGoneAndBackAtTheNextLoad) {
     EXPECT_FALSE(MarkIsThere());
 }
 
-TEST(UnfinishedRun, TwoHostsAtOnceKeepAMarkEach) {
-    TempFiles firstFiles("velkora-recovery-first");
-    TempFiles secondFiles("velkora-recovery-second");
-    SetOutputs(firstFiles, 3000, 6000);
-    SetOutputs(secondFiles, 4500, 6000);
-    WriteRememberedLevel("Volume", 8000);
+// Two hosts at the same time, each with files of its own: output 1 is at 30% for the first and at
+// 45% for the second; the host's level from an earlier stop is 80%.
+class TwoHosts : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SetOutputs(firstFiles, 3000, 6000);
+        SetOutputs(secondFiles, 4500, 6000);
+        WriteRememberedLevel("Volume", 8000);
+        // Started once its files are written.
+        firstHost.reset(new HostProcess("", firstFiles, HostProcess::kPipedInput));
+    }
+    TempFiles firstFiles{"velkora-recovery-first"};
+    TempFiles secondFiles{"velkora-recovery-second"};
+    std::unique_ptr<HostProcess> firstHost;
+    HostProcess& first() { return *firstHost; }
+};
 
-    HostProcess first("", firstFiles, HostProcess::kPipedInput);
-    first.send(Settings(true) + "; start; key up; outputs");
-    ASSERT_TRUE(first.waitForOutput("output 2: 60%")) << first.output();
+TEST_F(TwoHosts, EachKeepsAMarkOfItsOwn) {
+    first().send(Settings(true) + "; start; key up; outputs");
+    ASSERT_TRUE(first().waitForOutput("output 2: 60%")) << first().output();
     HostProcess second("", secondFiles, HostProcess::kPipedInput);
     second.send(Settings(true) + "; start; key mute; outputs");
     ASSERT_TRUE(second.waitForOutput("output 2: 60%")) << second.output();
@@ -244,9 +255,9 @@ TEST(UnfinishedRun, TwoHostsAtOnceKeepAMarkEach) {
     second.kill();
 
     // The first host's stop takes only its own mark away.
-    first.send("stop");
-    first.closeInput();
-    EXPECT_EQ(0u, first.wait());
+    first().send("stop");
+    first().closeInput();
+    EXPECT_EQ(0u, first().wait());
     EXPECT_EQ(1u, RunMarks().size());
 
     // The second host's run is finished by the next start on its output.
@@ -295,16 +306,9 @@ TEST(UnfinishedRun, ADeadHostsProcessNumberTakenByAnotherProgram) {
     running.wait();
 }
 
-TEST(UnfinishedRun, ARunStillAliveInAnotherHostIsLeftAlone) {
-    TempFiles firstFiles("velkora-recovery-first");
-    TempFiles secondFiles("velkora-recovery-second");
-    SetOutputs(firstFiles, 3000, 6000);
-    SetOutputs(secondFiles, 4500, 6000);
-    WriteRememberedLevel("Volume", 8000);
-
-    HostProcess first("", firstFiles, HostProcess::kPipedInput);
-    first.send(Settings(true) + "; start; key up; key mute; outputs");
-    ASSERT_TRUE(first.waitForOutput("output 2: 60%")) << first.output();
+TEST_F(TwoHosts, ARunStillAliveInAnotherHostIsLeftAlone) {
+    first().send(Settings(true) + "; start; key up; key mute; outputs");
+    ASSERT_TRUE(first().waitForOutput("output 2: 60%")) << first().output();
     ASSERT_TRUE(MarkIsThere());
 
     // A second host at the same time, with a mute of its own, starts and stops.
@@ -320,11 +324,11 @@ TEST(UnfinishedRun, ARunStillAliveInAnotherHostIsLeftAlone) {
     EXPECT_EQ(4500, Remembered("PrevVolume")); // shared, and rewritten by the second start
 
     // The first host's stop puts back its own level, not the one the registry holds now.
-    first.send("stop; outputs");
-    first.closeInput();
-    EXPECT_EQ(0u, first.wait());
-    ExpectLines(first.output(), {"> stop", "Exit Volume Saved: 8200", "Exit Volume Restored: 3000",
-                                 Output(1, true, 3000, false)});
+    first().send("stop; outputs");
+    first().closeInput();
+    EXPECT_EQ(0u, first().wait());
+    ExpectLines(first().output(), {"> stop", "Exit Volume Saved: 8200",
+                                   "Exit Volume Restored: 3000", Output(1, true, 3000, false)});
     EXPECT_FALSE(MarkIsThere());
 }
 
