@@ -171,6 +171,7 @@ int CRunMark::FindUnfinishedRuns(const OutputId& output, bool bAtStart,
     Prune(seen, count);
     m_bLookAtStart = others || count == kMaxSeen;
     // Newest first: the oldest run's own level is the last put back, and the one that stays.
+    // At most eight: an insertion sort, without the library's sort in the module.
     for (int i = 1; i < nFound; ++i)
         for (int j = i;
              j > 0 && TimeValue(found[j].record.ftMarked) > TimeValue(found[j - 1].record.ftMarked);

@@ -37,9 +37,12 @@ enum : DWORD { RUN_MARK_MUTED = 0x1 };
 // put a refusal in its place, which no process of the same user gives under Wine.
 using OpenProcessProc = HANDLE(WINAPI*)(DWORD dwAccess, BOOL bInherit, DWORD dwProcessId);
 
+// The longest name of a mark's value that the plug-in writes or looks at, with its end.
+constexpr int RUN_MARK_NAME_CHARS = 48;
+
 // A mark of a run that never stopped, as found in the registry.
 struct FoundRunMark {
-    char szName[48];
+    char szName[RUN_MARK_NAME_CHARS];
     RunMarkRecord record;
 };
 
@@ -84,7 +87,7 @@ class CRunMark {
   private:
     enum class Kind { Unreadable, Alive, Elsewhere, Here };
     struct Seen {
-        char szName[48];
+        char szName[RUN_MARK_NAME_CHARS];
         ULONGLONG marked;
         Kind kind;
     };
@@ -111,7 +114,7 @@ class CRunMark {
     UniqueAny<ATOM, CloseWith<ATOM, ::DeleteAtom>> m_token; // while this run may have a mark
     ULARGE_INTEGER m_uRunToken = {};
     FILETIME m_ftMarked = {};
-    char m_szName[48] = {}; // this run's value
+    char m_szName[RUN_MARK_NAME_CHARS] = {}; // this run's value
     bool m_bWritten = false;
     RunMarkRecord m_written = {};
     bool m_bLookAtStart = true;
