@@ -54,13 +54,14 @@ UniqueRegKey OpenSectionKey(const char* pszRegistryKey, const char* pszAppName,
         software.release();
         return UniqueRegKey();
     }
-    UniqueRegKey company = CreateKey(software.get(), pszRegistryKey);
-    if (!company)
+    // One call creates whichever of the three levels are missing: each registry call is a
+    // round trip to the system, and a start or a stop makes several profile calls.
+    char path[3 * MAX_PATH + 8];
+    if (lstrlenA(pszRegistryKey) + lstrlenA(pszAppName) + lstrlenA(pszSection) + 3 >
+        static_cast<int>(sizeof path))
         return UniqueRegKey();
-    UniqueRegKey app = CreateKey(company.get(), pszAppName);
-    if (!app)
-        return UniqueRegKey();
-    return CreateKey(app.get(), pszSection);
+    wsprintfA(path, "%s\\%s\\%s", pszRegistryKey, pszAppName, pszSection);
+    return CreateKey(software.get(), path);
 }
 
 // Opens the section's key if the whole chain exists; nothing is created.
