@@ -15,6 +15,7 @@ class CCoreAudioBackend final : public IVolumeBackend {
     bool IsUsable() override { return true; }
     int GetVolume() override;
     void SetVolume(int nLevel) override;
+    bool TakesLevel(int nLevel) override { return nLevel >= 0 && nLevel <= 10000; }
     void ChangeVolume(int nAction) override;
     void SetAudioOn(BOOL bOn) override;
 

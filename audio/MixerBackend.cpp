@@ -58,6 +58,13 @@ void CMixerBackend::SetVolume(int nLevel) {
     Volume().SetLevel(static_cast<DWORD>(nLevel));
 }
 
+bool CMixerBackend::TakesLevel(int nLevel) {
+    DWORD dwMax = Volume().GetMaxLevel();
+    return nLevel >= 0 && dwMax != VOLUME_NO_LEVEL &&
+           static_cast<DWORD>(nLevel) >= Volume().GetMinLevel() &&
+           static_cast<DWORD>(nLevel) <= dwMax;
+}
+
 void CMixerBackend::ChangeVolume(int nAction) {
     IVolume& volume = Volume();
     switch (nAction) {

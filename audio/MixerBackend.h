@@ -16,6 +16,7 @@ class CMixerBackend final : public IVolumeBackend {
     bool IsUsable() override;
     int GetVolume() override;
     void SetVolume(int nLevel) override;
+    bool TakesLevel(int nLevel) override;
     void ChangeVolume(int nAction) override;
     void SetAudioOn(BOOL bOn) override;
 

@@ -36,6 +36,8 @@ class IVolumeBackend : public ProcessHeapObject {
     virtual int GetVolume() = 0;
     // A level the back-end cannot take is refused without a change.
     virtual void SetVolume(int nLevel) = 0;
+    // Whether nLevel lies within the back-end's range of levels.
+    virtual bool TakesLevel(int nLevel) = 0;
     // One of the action codes above; any other code does nothing.
     virtual void ChangeVolume(int nAction) = 0;
     virtual void SetAudioOn(BOOL bOn) = 0;

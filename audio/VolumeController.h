@@ -39,6 +39,7 @@ class CVolumeController {
     // which a mute records on Core Audio's side.
     int GetVolume();
     void SetVolume(int nLevel);
+    bool TakesLevel(int nLevel) { return m_pBackend && m_pBackend->TakesLevel(nLevel); }
     void ChangeVolume(int nAction);
     void SetAudioOn(BOOL bOn);
     BOOL IsAudioOn() const { return m_bAudioOn; }

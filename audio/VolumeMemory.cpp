@@ -22,6 +22,9 @@ void CVolumeMemory::RememberAtStart(CVolumeController& volume, BOOL bSave) {
     if (m_nOwnLevel >= 0)
         KeepMark(volume, volume.IsAudioOn() == FALSE);
     int hostLevel = m_store.GetProfileInt(kSection, kHostLevel, VOLUME_LEVEL_UNKNOWN);
+    m_levels.Find(
+        volume.HeldOutput(), [&volume](int nLevel) { return volume.TakesLevel(nLevel); },
+        hostLevel);
     if (hostLevel < 0)
         return;
     volume.SetVolume(hostLevel);
@@ -54,7 +57,8 @@ void CVolumeMemory::RememberAtStop(CVolumeController& volume, BOOL bSave) {
         if (volume.IsOutputGone())
             hostLevel = volume.LastLevelSeen();
         if (hostLevel >= 0) {
-            m_store.WriteProfileInt(kSection, kHostLevel, hostLevel);
+            bool stored = m_store.WriteProfileInt(kSection, kHostLevel, hostLevel) != FALSE;
+            m_levels.Store(volume.HeldOutput(), hostLevel, stored);
             m_pfnLog("Exit Volume Saved: %d", hostLevel);
         }
     }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "../framework/WinApp.h"
+#include "HostLevels.h"
 #include "OutputsAway.h"
 #include "RunMark.h"
 #include "VolumeController.h"
@@ -20,12 +21,13 @@ class CVolumeMemory {
     // `store`: the application's profile functions, which keep the levels in the
     // initialisation file until the registry key is set, and in the registry afterwards.
     CVolumeMemory(CWinApp& store, VolumeLogProc pfnLog)
-        : m_store(store), m_pfnLog(pfnLog), m_mark(store) {}
+        : m_store(store), m_pfnLog(pfnLog), m_levels(store), m_mark(store) {}
     CVolumeMemory(const CVolumeMemory&) = delete;
     CVolumeMemory& operator=(const CVolumeMemory&) = delete;
 
     // Right after a back-end was opened. Switches the store to the registry, option or not;
-    // finishes the stops of runs that never stopped and held the output opened now.
+    // finishes the stops of runs that never stopped and held the output opened now. The host's
+    // level put back is the output's own when "Volume" was stored on another output.
     void RememberAtStart(CVolumeController& volume, BOOL bSave);
     // At a stop, with the back-end still open and the sound already on; and when the held
     // output gives way to another, before it does. Puts back only the system level that this
@@ -62,6 +64,7 @@ class CVolumeMemory {
     CWinApp& m_store;
     VolumeLogProc m_pfnLog;
     int m_nOwnLevel = VOLUME_LEVEL_UNKNOWN; // of the output held now, read in this run
+    CHostLevels m_levels;
     COutputsAway m_away;
     CRunMark m_mark;
 };

@@ -17,15 +17,17 @@ namespace {
 
 const char* const kSection = SETTINGS_SECTION;
 
-// The settings as the plug-in names them, with whether each holds a hot key.
+// The settings as the plug-in names them, with whether each holds a hot key and the value the
+// plug-in takes when the store holds none.
 struct SettingKey {
     const char* name;
     bool hotKey;
+    int nDefault;
 };
 std::vector<SettingKey> SettingKeys() {
     std::vector<SettingKey> keys;
-    VelkoraSettings().ForEach([&](const char* key, const auto& value, int) {
-        keys.push_back({key, std::is_same<std::decay_t<decltype(value)>, DWORD>::value});
+    VelkoraSettings().ForEach([&](const char* key, const auto& value, int nDefault) {
+        keys.push_back({key, std::is_same<std::decay_t<decltype(value)>, DWORD>::value, nDefault});
     });
     return keys;
 }
@@ -287,10 +289,13 @@ bool HostSession::set(const std::vector<std::string>& args) {
 }
 
 bool HostSession::settings() {
+    // What the plug-in will use: a value the store does not hold is the plug-in's default.
     for (const SettingKey& key : SettingKeys()) {
-        int value = m_store.read(kSection, key.name, 0);
+        bool stored = m_store.holds(kSection, key.name);
+        int value = m_store.read(kSection, key.name, key.nDefault);
         Say(std::string("  ") + key.name + " = " +
-            (key.hotKey ? (value ? KeyName(value & 0xFF) : "none") : std::to_string(value)));
+            (key.hotKey ? (value ? KeyName(value & 0xFF) : "none") : std::to_string(value)) +
+            (stored ? "" : " (the plug-in's default)"));
     }
     return true;
 }

@@ -23,6 +23,13 @@ int HostStore::read(const char* section, const char* entry, int defaultValue) co
     return static_cast<int>(GetPrivateProfileIntA(section, entry, defaultValue, m_path.c_str()));
 }
 
+bool HostStore::holds(const char* section, const char* entry) const {
+    char text[2];
+    const char absent[] = "\x01";
+    GetPrivateProfileStringA(section, entry, absent, text, sizeof text, m_path.c_str());
+    return lstrcmpA(text, absent) != 0;
+}
+
 bool HostStore::write(const char* section, const char* entry, int value) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);

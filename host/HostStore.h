@@ -21,6 +21,8 @@ class HostStore {
 
     const std::string& path() const { return m_path; }
     int read(const char* section, const char* entry, int defaultValue) const;
+    // Whether the store holds a value for the entry.
+    bool holds(const char* section, const char* entry) const;
     bool write(const char* section, const char* entry, int value);
     // Where the plug-in's log lines go instead of standard output (tag and line), or none.
     void setLogSink(std::function<void(const std::string&)> sink) { m_logSink = std::move(sink); }

@@ -14,11 +14,12 @@
 //      The enable switch, the hot keys and the level display's switch come from them.
 //   3. PLUGIN_MSG_START when the host starts: opens the master volume (COM must already be
 //      initialised on the calling thread) and, with the remember option on, stores the
-//      system's level and puts back the one last used with the host. A run that never
-//      stopped (its host died, or unloaded the plug-in without a stop) left a mark of its own
-//      in the registry: the start first finishes the stops of such runs that held the default
-//      output (its sound on, its own level back, "Exit Volume Restored"); those of another
-//      output wait until it is the default at a start, or a key moves to it.
+//      system's level and puts back the one last used with the host on that output ("Volume",
+//      unless it was stored on another output and this one has a level of its own). A run
+//      that never stopped (its host died, or unloaded the plug-in without a stop) left a mark
+//      of its own in the registry: the start first finishes the stops of such runs that held
+//      the default output (its sound on, its own level back, "Exit Volume Restored"); those of
+//      another output wait until it is the default at a start, or a key moves to it.
 //   4. PLUGIN_MSG_HOTKEY for each key press the host reports; PLUGIN_MSG_CONFIGURE when the
 //      user asks for the settings, then PLUGIN_MSG_SETTINGS_CHANGED and, if it answers 1,
 //      PLUGIN_MSG_SAVE_SETTINGS. On Windows Vista and later the keys act on the output the

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds, and plays a short session of the plug-in in
-# velkora-host under Wine, twice: the second run starts from the level the first one left. Then a
-# host dies mid-run, and the next run gives the user's level back.
+# velkora-host under Wine, twice: the second run starts on output 1 at the level the first one left
+# there. Then a host dies mid-run, and the next run gives the user's level back.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh

@@ -348,4 +348,35 @@ TEST_F(FollowTheOutput, AnOutputThatComesBackIsTheSameOutput) {
     }
 }
 
+TEST_F(FollowTheOutput, WhatWasRememberedOfAnOutputAwayIsUsedOnceOnly) {
+    // Output 1 is muted at the host's level and unplugged; a key goes to output 2; output 1 comes
+    // back and the keys return: it is taken up with what was remembered (sound on, own 0.30).
+    startWith(0.3f, 0.6f, true, 8000);
+    s.key(KEY_UP);
+    s.key(KEY_MUTE);
+    s.device.unplugFirst();
+    s.key(KEY_UP);
+    s.device.replugFirst();
+    s.key(KEY_UP);
+    EXPECT_FALSE(s.audio().mute);
+    EXPECT_EQ(StepUp(StepUp(0.8f)), s.audio().level);
+    // The keys leave it, present this time: its own level goes back.
+    s.device.moveDefault(1);
+    s.key(KEY_UP);
+    EXPECT_EQ(0.3f, s.audio().level);
+    // Meanwhile the user sets it to 0.50 and mutes it; the keys come back: it is taken up as it
+    // is now, never with the old level, and its sound stays off.
+    s.audio().level = 0.5f;
+    s.audio().mute = TRUE;
+    s.device.moveDefault(0);
+    s.host.logLines.clear();
+    s.key(KEY_UP);
+    EXPECT_TRUE(s.audio().mute);
+    EXPECT_EQ(StepUp(0.5f), s.audio().level);
+    ASSERT_FALSE(log().empty());
+    EXPECT_EQ("Volume Saved: 5000", log().back());
+    s.stop();
+    EXPECT_EQ(0.5f, s.audio().level);
+}
+
 } // namespace

@@ -332,6 +332,72 @@ TEST_F(TwoHosts, ARunStillAliveInAnotherHostIsLeftAlone) {
     EXPECT_FALSE(MarkIsThere());
 }
 
+TEST(UnfinishedRun, ALiveHostsKeyFinishesAnotherHostsDeadRunWhereItMoves) {
+    // Host A runs on output 2. Host B starts on output 1 (its own level 30%), steps up, mutes
+    // it and dies. A's output 1 is as B left it: muted at 82%. A's key then moves to output 1.
+    TempFiles aFiles("velkora-recovery-alive"), bFiles("velkora-recovery-dies");
+    SetOutputs(aFiles, 8200, 6000);
+    WritePrivateProfileStringA("Device", "Muted", "1", aFiles.audio.c_str());
+    SetOutputs(bFiles, 3000, 6000);
+    WriteRememberedLevel("Volume", 8000);
+    HostProcess a("", aFiles, HostProcess::kPipedInput);
+    a.send(Settings(true) + "; move 2; start; key up; outputs");
+    ASSERT_TRUE(a.waitForOutput("output 2 (default): 82%")) << a.output();
+    {
+        HostProcess b("", bFiles, HostProcess::kPipedInput);
+        b.send(Settings(true) + "; start; key up; key mute; outputs");
+        ASSERT_TRUE(b.waitForOutput("output 2: 60%")) << b.output();
+        ASSERT_EQ(2u, RunMarks().size());
+        b.kill();
+    }
+    size_t from = a.output().size();
+    a.send("move 1; key up; outputs");
+    ASSERT_TRUE(a.waitForOutput("output 1 (default): 32%")) << a.output();
+    // B's run is finished there (sound on, its own level back) before output 1's own is read.
+    EXPECT_EQ((std::vector<std::string>{"Exit Volume Saved: 8200", "Exit Volume Restored: 6000",
+                                        "Exit Volume Restored: 3000", "Volume Saved: 3000"}),
+              LogLines(a.output(), from))
+        << a.output();
+    ExpectLines(a.output().substr(from),
+                {Output(1, true, 3200, false), Output(2, false, 6000, false)});
+    std::vector<std::string> marks = RunMarks();
+    ASSERT_EQ(1u, marks.size()) << "A's own mark alone";
+    EXPECT_EQ(0u, marks[0].find("OpenRun " + std::to_string(a.processId())));
+    a.send("stop; outputs");
+    a.closeInput();
+    EXPECT_EQ(0u, a.wait());
+    EXPECT_FALSE(MarkIsThere());
+}
+
+TEST(UnfinishedRun, TwoHostsOnOneOutputThatBothDieLeaveItAtItsLevelBeforeTheFirst) {
+    // Both hosts drive the same output (one state file): A starts on it at 30%, steps up; B
+    // starts while A runs, reads 82% as its own level, and mutes. Both die.
+    TempFiles files("velkora-recovery-both");
+    SetOutputs(files, 3000, 6000);
+    WriteRememberedLevel("Volume", 8000);
+    HostProcess a("", files, HostProcess::kPipedInput);
+    a.send(Settings(true) + "; start; key up; outputs");
+    ASSERT_TRUE(a.waitForOutput("output 2: 60%")) << a.output();
+    HostProcess b("", files, HostProcess::kPipedInput);
+    b.send(Settings(true) + "; start; key mute; outputs");
+    ASSERT_TRUE(b.waitForOutput("output 2: 60%")) << b.output();
+    ExpectLines(b.output(), {"Volume Saved: 8200"});
+    b.kill();
+    a.kill();
+    ASSERT_EQ(2u, RunMarks().size());
+
+    // The dead runs are finished newest first: B's own level, then A's, which is the user's.
+    HostRun next = RunHost("-c \"load; start; stop; outputs\"", files);
+    EXPECT_EQ(0u, next.code);
+    EXPECT_EQ((std::vector<std::string>{"Exit Volume Restored: 8200", "Exit Volume Restored: 3000",
+                                        "Volume Saved: 3000", "Volume Restored: 8000",
+                                        "Exit Volume Saved: 8000", "Exit Volume Restored: 3000"}),
+              LogLines(next.output, 0))
+        << next.output;
+    ExpectLines(next.output, {"> stop", Output(1, true, 3000, false)});
+    EXPECT_FALSE(MarkIsThere());
+}
+
 class Marks : public SessionTest {
   protected:
     std::vector<std::string>& log() { return s.host.logLines; }

@@ -2,6 +2,9 @@
 // stop, read back with the platform's own functions, with levels on the virtual audio device.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "tests/support/PluginSession.h"
 
 namespace {
@@ -328,6 +331,256 @@ TEST(VolumeMemoryModuleName, ARenamedModuleKeepsItsMemoryUnderItsOwnName) {
         ForgetRememberedLevels(c.appName);
         DeleteFileA(renamed.c_str());
     }
+}
+
+// The host's level on each output: "HostVolume " and the output's identifier, a REG_BINARY of
+// the level and the time it was last stored; "VolumeOutput", the output that "Volume" was last
+// stored on.
+const char kOut1[] = "{0.0.0.00000000}.{velkora-virtual-output-1}";
+const char kOut2[] = "{0.0.0.00000000}.{velkora-virtual-output-2}";
+
+struct OwnHostLevel {
+    LONG level;
+    FILETIME used;
+};
+static_assert(sizeof(OwnHostLevel) == 12, "the stored record");
+
+std::string OwnName(const std::string& output) {
+    return "HostVolume " + output;
+}
+
+void WriteOwnHostLevel(const std::string& output, int level, ULONGLONG used = 1) {
+    OwnHostLevel record = {level, {static_cast<DWORD>(used), static_cast<DWORD>(used >> 32)}};
+    WriteRemembered(OwnName(output).c_str(), REG_BINARY, &record, sizeof record);
+}
+
+// The values of the section, by name, with their types and data.
+struct Value {
+    DWORD type;
+    std::string data;
+};
+std::map<std::string, Value> Section() {
+    std::map<std::string, Value> values;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "software\\Quorvin\\Velkora\\RntSave", 0, KEY_READ,
+                      &key) != ERROR_SUCCESS)
+        return values;
+    for (DWORD i = 0;; ++i) {
+        char name[512];
+        BYTE data[512];
+        DWORD chars = sizeof name, size = sizeof data, type = 0;
+        if (RegEnumValueA(key, i, name, &chars, nullptr, &type, data, &size) != ERROR_SUCCESS)
+            break;
+        values[name] = Value{type, std::string(reinterpret_cast<char*>(data), size)};
+    }
+    RegCloseKey(key);
+    return values;
+}
+
+// The output's own host level; -2 when there is none, -3 when it is not a 12-byte REG_BINARY.
+int OwnLevelOf(const std::string& output) {
+    auto values = Section();
+    auto found = values.find(OwnName(output));
+    if (found == values.end())
+        return -2;
+    if (found->second.type != REG_BINARY || found->second.data.size() != 12)
+        return -3;
+    OwnHostLevel record;
+    memcpy(&record, found->second.data.data(), sizeof record);
+    return record.level;
+}
+
+std::string VolumeOutput() {
+    auto values = Section();
+    auto found = values.find("VolumeOutput");
+    if (found == values.end() || found->second.type != REG_SZ)
+        return "(none)";
+    return found->second.data.c_str();
+}
+
+class HostLevelPerOutput : public SessionTest {
+  protected:
+    // A fresh load whose start opens output `device` (0 or 1); the remember option on.
+    void startOn(int device) {
+        s.plugin.reload();
+        s.host.logLines.clear();
+        s.audio().defaultDevice = device;
+        s.configure(true, true);
+        s.start();
+    }
+    float& level(int device) { return device == 0 ? s.audio().level : s.audio().secondLevel; }
+    std::vector<std::string>& log() { return s.host.logLines; }
+    // Output 1's own level 0.30, output 2's 0.60.
+    void SetUp() override {
+        SessionTest::SetUp();
+        s.audio().level = 0.3f;
+        s.audio().secondLevel = 0.6f;
+    }
+};
+
+TEST_F(HostLevelPerOutput, EachOutputStartsAtItsOwnHostLevelInEitherOrder) {
+    // A run starts on one output, steps up there, follows a move to the other and steps down
+    // twice, and stops: "Volume" is the other output's, and each output has its own.
+    for (int first : {0, 1}) {
+        SCOPED_TRACE(first == 0 ? "speakers first" : "headphones first");
+        ForgetRememberedLevels();
+        const int other = 1 - first;
+        const float own[] = {0.3f, 0.6f};
+        level(0) = own[0];
+        level(1) = own[1];
+        const int firstHost = LevelOf(StepUp(own[first]));
+        const int otherHost = LevelOf(StepDown(StepDown(own[other])));
+        const char* ids[] = {kOut1, kOut2};
+
+        startOn(first);
+        s.key(KEY_UP);
+        s.device.moveDefault(other);
+        s.key(KEY_DOWN);
+        s.key(KEY_DOWN);
+        s.stop();
+        EXPECT_EQ(own[first], level(first));
+        EXPECT_EQ(own[other], level(other));
+        EXPECT_EQ(otherHost, Remembered("Volume"));
+        EXPECT_EQ(ids[other], VolumeOutput());
+        EXPECT_EQ(firstHost, OwnLevelOf(ids[first]));
+        EXPECT_EQ(otherHost, OwnLevelOf(ids[other]));
+
+        // Back on the first output: its own host level, not "Volume".
+        startOn(first);
+        EXPECT_EQ(firstHost, LevelOf(level(first)));
+        EXPECT_EQ(own[other], level(other));
+        ASSERT_EQ(2u, log().size());
+        EXPECT_EQ("Volume Restored: " + std::to_string(firstHost), log()[1]);
+        s.stop();
+        EXPECT_EQ(firstHost, Remembered("Volume"));
+        EXPECT_EQ(ids[first], VolumeOutput());
+
+        // And on the other: its own, though "Volume" is now the first output's.
+        startOn(other);
+        EXPECT_EQ(otherHost, LevelOf(level(other)));
+        s.stop();
+        EXPECT_EQ(own[0], level(0));
+        EXPECT_EQ(own[1], level(1));
+    }
+}
+
+TEST_F(HostLevelPerOutput, VolumeIsPutBackWhereTheOutputHasNoneOrItIsTheOutputsOwn) {
+    struct Case {
+        const char* name;
+        int startOn;          // the output the start opens
+        const char* volumeOf; // "VolumeOutput"; null for none
+        int ownOfOutput1;     // -1 for none
+        int expected;
+    } const cases[] = {
+        {"an output never used with the host", 1, kOut1, 2000, 7000},
+        {"Volume written by hand for its own output", 0, kOut1, 2000, 7000},
+        {"Volume of the other output", 0, kOut2, 2000, 2000},
+        {"Volume of an output not known", 0, nullptr, 2000, 2000},
+        {"nothing per output yet", 0, nullptr, -1, 7000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetRememberedLevels();
+        WriteRememberedLevel("Volume", 7000);
+        if (c.volumeOf)
+            WriteRemembered("VolumeOutput", REG_SZ, c.volumeOf, lstrlenA(c.volumeOf) + 1);
+        if (c.ownOfOutput1 >= 0)
+            WriteOwnHostLevel(kOut1, c.ownOfOutput1);
+        startOn(c.startOn);
+        EXPECT_EQ(c.expected, LevelOf(level(c.startOn)));
+        EXPECT_EQ("Volume Restored: " + std::to_string(c.expected), log().back());
+        s.stop();
+    }
+}
+
+TEST_F(HostLevelPerOutput, ABadValueCountsAsNoneAndTheNextStoreReplacesIt) {
+    // "Volume" (4000) is output 2's; output 1's own value is malformed: the start puts back
+    // "Volume", as for an output without one, and the stop writes a sound value.
+    const OwnHostLevel negative = {-5, {}}, tooHigh = {10001, {}};
+    const DWORD dword = 2000;
+    const BYTE eight[8] = {0xD0, 0x07};
+    struct Case {
+        const char* name;
+        DWORD type;
+        const void* data;
+        DWORD size;
+    } const cases[] = {
+        {"a DWORD", REG_DWORD, &dword, sizeof dword},
+        {"eight bytes", REG_BINARY, eight, sizeof eight},
+        {"a level below 0", REG_BINARY, &negative, sizeof negative},
+        {"a level above the range", REG_BINARY, &tooHigh, sizeof tooHigh},
+        {"a string", REG_SZ, "2000", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetRememberedLevels();
+        WriteRememberedLevel("Volume", 4000);
+        WriteRemembered("VolumeOutput", REG_SZ, kOut2, sizeof kOut2);
+        WriteRemembered(OwnName(kOut1).c_str(), c.type, c.data, c.size);
+        startOn(0);
+        EXPECT_EQ(0.4f, level(0));
+        s.key(KEY_UP);
+        s.stop();
+        EXPECT_EQ(LevelOf(StepUp(0.4f)), OwnLevelOf(kOut1));
+        EXPECT_EQ(kOut1, VolumeOutput());
+    }
+    // A "VolumeOutput" that is not a readable identifier: "Volume" is nobody's own.
+    ForgetRememberedLevels();
+    WriteRememberedLevel("Volume", 4000);
+    WriteRememberedLevel("VolumeOutput", 1);
+    WriteOwnHostLevel(kOut1, 2500);
+    startOn(0);
+    EXPECT_EQ(0.25f, level(0));
+    s.stop();
+}
+
+TEST_F(HostLevelPerOutput, TheLeastRecentlyUsedOutputGivesWayToTheSeventeenth) {
+    // Sixteen outputs remembered, stored at times 1 to 16; output 1 is new. A malformed value
+    // (another type, or a name that holds no identifier) gives way before any sound one.
+    struct Case {
+        const char* name;
+        const char* malformed; // the name of a malformed value written instead of output 9's
+        const char* gone;      // the value that gives way
+    } const cases[] = {
+        {"sixteen sound values", nullptr, "HostVolume {old-output-1}"},
+        {"a malformed type", "HostVolume {old-output-9}", "HostVolume {old-output-9}"},
+        {"a name without an identifier", "HostVolume ", "HostVolume "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetRememberedLevels();
+        for (int i = 1; i <= 16; ++i) {
+            std::string output = "{old-output-" + std::to_string(i) + "}";
+            if (c.malformed && i == 9)
+                WriteRememberedLevel(c.malformed, 5000);
+            else
+                WriteOwnHostLevel(output, 1000 + i, i);
+        }
+        startOn(0);
+        s.stop();
+        auto values = Section();
+        int remembered = 0;
+        for (const auto& v : values)
+            remembered += v.first.rfind("HostVolume ", 0) == 0;
+        EXPECT_EQ(16, remembered);
+        EXPECT_EQ(0u, values.count(c.gone));
+        EXPECT_EQ(3000, OwnLevelOf(kOut1));
+        // Storing again on an output already remembered makes no room.
+        startOn(0);
+        s.stop();
+        EXPECT_EQ(values.size(), Section().size());
+        EXPECT_EQ(1u, Section().count(c.malformed ? "HostVolume {old-output-1}"
+                                                  : "HostVolume {old-output-2}"));
+    }
+}
+
+TEST_F(HostLevelPerOutput, AStopThatReadsNoLevelStoresNoneForTheOutput) {
+    startOn(0);
+    s.audio().failGetLevel = true;
+    s.stop();
+    EXPECT_EQ(-2, OwnLevelOf(kOut1));
+    EXPECT_EQ("(none)", VolumeOutput());
+    EXPECT_EQ(-2, Remembered("Volume"));
 }
 
 } // namespace

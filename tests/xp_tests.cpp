@@ -3,9 +3,15 @@
 // controller linked into this program, with a fake mixer behind the back-end.
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "audio/MixerBackend.h"
 #include "audio/MixerStep.h"
 #include "audio/VolumeController.h"
+#include "audio/VolumeMemory.h"
 #include "audio/VolumeOutMaster.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FakeMixer.h"
@@ -184,6 +190,53 @@ TEST_F(MixerController, LevelsAreRawUnitsAndOutOfRangeIsRefused) {
     EXPECT_EQ(250u, level());
     controller.SetVolume(500);
     EXPECT_EQ(500u, level());
+}
+
+std::vector<std::string> g_memoryLog;
+void RecordMemoryLine(const char* pszFormat, ...) {
+    char line[128];
+    va_list args;
+    va_start(args, pszFormat);
+    vsnprintf(line, sizeof line, pszFormat, args);
+    va_end(args);
+    g_memoryLog.push_back(line);
+}
+
+TEST_F(MixerController, WithOneOutputTheStartPutsBackVolumeAsItAlwaysDid) {
+    // Windows XP keeps the one mixer it opened: its host level is always "Volume", whether the
+    // plug-in stored it (260) or a tool wrote it (300), and one the control cannot take (600)
+    // is set and refused as before.
+    const char kApp[] = "VelkoraMixerMemoryTest";
+    ForgetRememberedLevels(kApp);
+    CWinApp app{kApp};
+    CVolumeMemory memory(app, RecordMemoryLine);
+    attach();
+    memory.RememberAtStart(controller, TRUE);
+    controller.ChangeVolume(VOLUME_STEP_UP);
+    memory.RememberAtStop(controller, TRUE);
+    memory.EndRun(controller);
+    EXPECT_EQ(250u, level());
+    struct Case {
+        int handWritten; // -1: as the stop stored it
+        DWORD after;
+    } const cases[] = {{-1, 260}, {300, 300}, {600, 250}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handWritten);
+        if (c.handWritten >= 0)
+            WriteRememberedLevel("Volume", c.handWritten, kApp);
+        int volume = c.handWritten >= 0 ? c.handWritten : 260;
+        g_memoryLog.clear();
+        attach();
+        memory.RememberAtStart(controller, TRUE);
+        EXPECT_EQ(c.after, level());
+        EXPECT_EQ((std::vector<std::string>{"Volume Saved: 250",
+                                            "Volume Restored: " + std::to_string(volume)}),
+                  g_memoryLog);
+        controller.SetVolume(250);
+        memory.EndRun(controller);
+    }
+    controller.Close();
+    ForgetRememberedLevels(kApp);
 }
 
 TEST_F(MixerController, MuteSwitchesTheLineOnlyWithABackEnd) {
