@@ -49,12 +49,16 @@ TEST(Host, TheStoreKeepsSettingsAndTheDeviceItsLevelAcrossRuns) {
                 {"[Velkora Plugin] Volume Saved: 5000", "[Velkora Plugin] Exit Volume Saved: 10000",
                  "[Velkora Plugin] Exit Volume Restored: 5000"});
 
-    // The settings come from the store alone now, and the remembered level is put back.
+    // The settings come from the store alone now, and the remembered level is put back. A
+    // setting the store does not hold is shown as the plug-in takes it.
     HostRun second = RunHost("-c \"load; settings; start; volume; stop; volume\"", files);
     ASSERT_EQ(0u, second.code) << second.output;
     ExpectLines(second.output,
-                {"HKVolUp = F9", "HKVolMute = Pause", "[Velkora Plugin] Volume Restored: 10000",
-                 "master volume: 100% (level 10000)", "master volume: 50% (level 5000)"});
+                {"HKVolUp = F9", "HKVolMute = Pause", "ShowLevel = 1 (the plug-in's default)",
+                 "[Velkora Plugin] Volume Restored: 10000", "master volume: 100% (level 10000)",
+                 "master volume: 50% (level 5000)"});
+    HostRun third = RunHost("-c \"set ShowLevel off; settings\"", files);
+    EXPECT_NE(std::string::npos, third.output.find("ShowLevel = 0\r\n")) << third.output;
     // Log lines carry a time stamp.
     EXPECT_NE(std::string::npos, second.output.find("] [Velkora Plugin] Volume Saved: 5000"));
 }
