@@ -19,6 +19,7 @@ class CCoreAudioBackend final : public IVolumeBackend {
     void ChangeVolume(int nAction) override;
     void SetAudioOn(BOOL bOn) override;
 
+    void LetGoAtUnload() override { m_endpoint.LetGoAtUnload(); }
     OutputChange PrepareOutputChange() override { return m_endpoint.PrepareChange(); }
     void CompleteOutputChange() override;
     bool IsOutputGone() override { return m_endpoint.IsGone(); }

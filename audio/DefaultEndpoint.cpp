@@ -30,6 +30,8 @@ HRESULT CDefaultEndpoint::Open() {
         m_pEnumerator.Reset();
         return hr;
     }
+    m_enumeratorProvider = ProviderOf(m_pEnumerator.Get());
+    m_endpointProvider = ProviderOf(m_pEndpointVolume.Get());
     // News from before this start concern no output of this run. Without the device's
     // identifier a move cannot be told from news about other devices: the default is not
     // followed then, and only a device that is gone is replaced.

@@ -32,6 +32,9 @@ MMRESULT WINAPI NoLineControls(HMIXEROBJ, LPMIXERLINECONTROLSA, DWORD) {
 MMRESULT WINAPI NoDetails(HMIXEROBJ, LPMIXERCONTROLDETAILS, DWORD) {
     return MMSYSERR_NODRIVER;
 }
+MMRESULT WINAPI NoDevCaps(UINT_PTR, LPMIXERCAPSA, UINT) {
+    return MMSYSERR_NODRIVER;
+}
 
 } // namespace
 
@@ -40,7 +43,7 @@ SystemMixerApi::SystemMixerApi(bool load)
       m_api{NoDevices,    NoWaveOpen,      NoWaveClose,        NoGetId,
             NoOpen,       NoClose,         NoLineInfo,         NoLineControls,
             NoDetails,    NoDetails,       ::RegisterClassExA, ::CreateWindowExA,
-            ::ShowWindow, ::DestroyWindow, ::UnregisterClassA} {
+            ::ShowWindow, ::DestroyWindow, ::UnregisterClassA, NoDevCaps} {
     if (!m_winmm)
         return;
     MixerApi api = m_api;
@@ -54,7 +57,8 @@ SystemMixerApi::SystemMixerApi(bool load)
         GetSystemProc(m_winmm, "mixerGetLineInfoA", api.mixerGetLineInfoA) &&
         GetSystemProc(m_winmm, "mixerGetLineControlsA", api.mixerGetLineControlsA) &&
         GetSystemProc(m_winmm, "mixerGetControlDetailsA", api.mixerGetControlDetailsA) &&
-        GetSystemProc(m_winmm, "mixerSetControlDetails", api.mixerSetControlDetails);
+        GetSystemProc(m_winmm, "mixerSetControlDetails", api.mixerSetControlDetails) &&
+        GetSystemProc(m_winmm, "mixerGetDevCapsA", api.mixerGetDevCapsA);
     if (complete)
         m_api = api;
 }

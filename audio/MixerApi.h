@@ -25,6 +25,7 @@ struct MixerApi {
     BOOL(WINAPI* ShowWindow)(HWND, int);
     BOOL(WINAPI* DestroyWindow)(HWND);
     BOOL(WINAPI* UnregisterClassA)(LPCSTR, HINSTANCE);
+    MMRESULT(WINAPI* mixerGetDevCapsA)(UINT_PTR, LPMIXERCAPSA, UINT);
 };
 
 // The platform's own functions. winmm is loaded only for as long as this object lives: the

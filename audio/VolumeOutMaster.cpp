@@ -190,6 +190,12 @@ bool CVolumeOutMaster::FindVolumeControl() {
     m_nChannels = line.cChannels;
     m_dwLineId = line.dwLineID;
     lstrcpynA(m_szName, line.Target.szPname, sizeof m_szName);
+    // Some drivers (Wine's among them) leave the line's product name empty: the mixer's own
+    // names the output then.
+    MIXERCAPSA caps;
+    if (m_szName[0] == '\0' &&
+        m_api.mixerGetDevCapsA(m_uMixerId, &caps, sizeof caps) == MMSYSERR_NOERROR)
+        lstrcpynA(m_szName, caps.szPname, sizeof m_szName);
     m_bLineFound = true;
     return true;
 }

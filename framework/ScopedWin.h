@@ -64,6 +64,17 @@ template <typename T, auto Close> struct CloseWith {
 using UniqueModule = UniqueAny<HMODULE, CloseWith<HMODULE, ::FreeLibrary>>;
 using UniqueRegKey = UniqueAny<HKEY, CloseWith<HKEY, ::RegCloseKey>>;
 using UniqueHook = UniqueAny<HHOOK, CloseWith<HHOOK, ::UnhookWindowsHookEx>>;
+// A counted reference to the module whose code holds the vtable of the COM object `p`: its
+// provider's library. Held alongside the object, it keeps that code mapped until the object is
+// released, even when the release comes after the object's creator let COM go (which may free
+// the library). Empty for a null object.
+template <typename T> UniqueModule ProviderOf(T* p) {
+    HMODULE module = nullptr;
+    if (p == nullptr || !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                                            *reinterpret_cast<LPCWSTR const*>(p), &module))
+        return UniqueModule();
+    return UniqueModule(module);
+}
 // A kernel object's handle (a process, a thread, an event); null is the empty value.
 using UniqueHandle = UniqueAny<HANDLE, CloseWith<HANDLE, ::CloseHandle>>;
 // A string that COM allocated for its caller (a device identifier, say).

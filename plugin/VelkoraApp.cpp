@@ -88,22 +88,31 @@ void CVelkoraApp::Start() {
 }
 
 void CVelkoraApp::Stop() {
-    CriticalSectionLock lock(m_lock);
-    // A stop undoes what is open, whatever the enable switch says by now (it may have been
-    // switched off mid-run); with nothing open there is nothing to undo. A stop sent from inside
-    // this one (a host that answers a log line with a stop) finds the work under way: the
-    // running stop completes once. One sent while a key moves to another output waits for the
-    // move to complete, so that both outputs are left at their own levels.
-    if (m_bFollowing) {
-        m_bStopAfterMove = true;
-        return;
+    CLevelDisplay::Ending display;
+    {
+        CriticalSectionLock lock(m_lock);
+        // A stop undoes what is open, whatever the enable switch says by now (it may have been
+        // switched off mid-run); with nothing open there is nothing to undo. A stop sent from
+        // inside this one (a host that answers a log line with a stop) finds the work under way:
+        // the running stop completes once. One sent while a key moves to another output waits
+        // for the move to complete, so that both outputs are left at their own levels.
+        if (m_bFollowing) {
+            m_bStopAfterMove = true;
+            return;
+        }
+        if (m_bStopping)
+            return;
+        display = EndRun();
     }
-    if (m_bStopping)
-        return;
-    // The display goes with every stop, before it returns.
-    m_display.Hide();
+    // The display goes with every stop, before it returns; keys from other threads meanwhile
+    // find the plug-in stopped, and never wait for the display.
+    m_display.WaitGone(display);
+}
+
+CLevelDisplay::Ending CVelkoraApp::EndRun() {
+    CLevelDisplay::Ending display = m_display.End();
     if (!m_volume.IsOpen())
-        return;
+        return display;
     m_bStopping = true;
     m_volume.SetAudioOn(TRUE);
     // A held output found gone may be back (a headset plugged in again): it is the same output,
@@ -114,6 +123,7 @@ void CVelkoraApp::Stop() {
     m_memory.EndRun(m_volume);
     ReleaseVolumeControl();
     m_bStopping = false;
+    return display;
 }
 
 int CVelkoraApp::OnHotKey(DWORD dwKeyCode) {
@@ -192,8 +202,9 @@ bool CVelkoraApp::FollowOutput() {
     m_memory.TakeUpOutput(m_volume, m_settings.m_bSave);
     m_bFollowing = false;
     if (m_bStopAfterMove) {
+        // Inside the key that moved, under the lock: the display's thread ends on its own.
         m_bStopAfterMove = false;
-        Stop();
+        (void)EndRun();
     }
     return true;
 }

@@ -391,6 +391,12 @@ TEST(WineMixer, LevelsAndTheMuteSwitchOnTheRealMixer) {
     line.dwComponentType = MIXERLINE_COMPONENTTYPE_DST_SPEAKERS;
     ASSERT_EQ(MMSYSERR_NOERROR, mixerGetLineInfoA(reinterpret_cast<HMIXEROBJ>(mixer), &line,
                                                   MIXER_GETLINEINFOF_COMPONENTTYPE));
+    // The output's name for the display: the line's, or the mixer's own where the line has none
+    // (as Wine's).
+    MIXERCAPSA caps = {};
+    ASSERT_EQ(MMSYSERR_NOERROR, mixerGetDevCapsA(id, &caps, sizeof caps));
+    EXPECT_STRNE("", v.GetName());
+    EXPECT_STREQ(line.Target.szPname[0] ? line.Target.szPname : caps.szPname, v.GetName());
     v.SwitchOutputOff();
     EXPECT_EQ(1u, ReadMute(mixer, line.dwLineID));
     v.SwitchOutputOn();

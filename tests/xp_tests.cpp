@@ -122,11 +122,17 @@ TEST_F(MixerController, TheLevelDisplayShowsThePercentOfTheRangeAndTheMixersName
         EXPECT_FALSE(muted);
         EXPECT_STREQ(L"Fake speakers", name);
     }
+    // A line without a name of its own: the mixer's names the output.
+    mixer.lineName = "";
+    attach();
+    WCHAR name[64] = {};
+    int percent = -1;
+    bool muted = true;
+    ASSERT_TRUE(controller.DescribeLevel(percent, muted, name, 64));
+    EXPECT_STREQ(L"Fake mixer", name);
     // The mixer does not say whether it is muted: the plug-in's own mute stands.
     controller.SetAudioOn(FALSE);
-    int percent = -1;
-    bool muted = false;
-    WCHAR name[64] = {};
+    muted = false;
     ASSERT_TRUE(controller.DescribeLevel(percent, muted, name, 64));
     EXPECT_TRUE(muted);
     controller.SetAudioOn(TRUE);

@@ -65,9 +65,17 @@ MMRESULT WINAPI GetLineInfo(HMIXEROBJ, LPMIXERLINEA line, DWORD flags) {
     if (flags == MIXER_GETLINEINFOF_LINEID && line->dwLineID != m.lineId)
         return MIXERR_INVALLINE;
     line->dwLineID = m.lineId;
-    lstrcpynA(line->Target.szPname, "Fake speakers", sizeof line->Target.szPname);
+    lstrcpynA(line->Target.szPname, m.lineName, sizeof line->Target.szPname);
     line->cChannels = m.channels;
     line->cControls = static_cast<DWORD>(m.lineControls.size());
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT WINAPI GetDevCaps(UINT_PTR, LPMIXERCAPSA caps, UINT size) {
+    if (size < sizeof *caps)
+        return MMSYSERR_INVALPARAM;
+    ZeroMemory(caps, sizeof *caps);
+    lstrcpynA(caps->szPname, "Fake mixer", sizeof caps->szPname);
     return MMSYSERR_NOERROR;
 }
 
@@ -182,6 +190,7 @@ const MixerApi& FakeMixer::api() {
                                    CreateWindowFake,
                                    ::ShowWindow,
                                    DestroyWindowFake,
-                                   UnregisterClassFake};
+                                   UnregisterClassFake,
+                                   GetDevCaps};
     return table;
 }

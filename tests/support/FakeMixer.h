@@ -34,6 +34,8 @@ struct FakeMixer {
 
     // The device.
     UINT devices = 1;
+    const char* lineName = "Fake speakers"; // the speakers line's product name; the mixer's own
+                                            // is "Fake mixer"
     MMRESULT waveOpenResult = MMSYSERR_NOERROR;
     MMRESULT getIdResult = MMSYSERR_NOERROR;
     bool windowFails = false;
