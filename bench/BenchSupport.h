@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/support/ProgramFolder.h"
+#include "host/support/GdiCount.h"
 #include "host/support/ThreadCount.h"
 
 inline double Seconds() {
@@ -92,13 +93,7 @@ inline ProcessFigures MeasureProcess() {
     HANDLE self = GetCurrentProcess();
     if (!GetProcessHandleCount(self, &f.handles) || f.handles == 0)
         f.handles = CountOwnHandles();
-    f.gdiObjects = GetGuiResources(self, GR_GDIOBJECTS);
-    if (f.gdiObjects == 0) {
-        // Wine answers 0 here too; it takes a handle value without its upper word as the
-        // object in that slot, whatever its generation.
-        for (UINT_PTR slot = 1; slot < 0x10000; ++slot)
-            f.gdiObjects += GetObjectType(reinterpret_cast<HGDIOBJ>(slot)) != 0;
-    }
+    f.gdiObjects = CountGdiObjectsOfThisProcess();
     f.userObjects = GetGuiResources(self, GR_USEROBJECTS);
     if (f.userObjects == 0) {
         EnumWindows(CountWindow, reinterpret_cast<LPARAM>(&f.userObjects));

@@ -8,7 +8,13 @@
 //   wrong-step   the check's key up (F9) steps twice
 //   no-put-back  the stop logs its put-back, and the level is then set back to the host's
 //   keeps-mark   the stop is clean, but a mark of an unfinished run is left in the registry
+// The display faults turn the real plug-in's level display off (its "ShowLevel" read answers 0)
+// and show a display of their own after the check's first key, gone at the next message:
+//   display-wrong-level  the level seven percent too high
+//   display-no-name      the level without the output's name
+//   display-takes-focus  the right text, shown as a window that takes the foreground
 #include <windows.h>
+#include <mmdeviceapi.h>
 #include <endpointvolume.h>
 
 #include <cstdlib>
@@ -55,6 +61,86 @@ bool Fault(const char* name) {
     return fault && std::strcmp(fault, name) == 0;
 }
 
+bool DisplayFault() {
+    const char* fault = std::getenv("VELKORA_BAD_PLUGIN");
+    return fault && std::strncmp(fault, "display-", 8) == 0;
+}
+
+// The host's callback, and the one the real plug-in gets instead: its "ShowLevel" reads answer 0.
+using HostCallback = int(CALLBACK*)(int, LPARAM, LPARAM);
+HostCallback g_host = nullptr;
+
+struct SettingRequest { // the host's 40-byte record
+    const char* section;
+    const char* entry;
+    int type;
+    DWORD reserved1;
+    int value;
+    DWORD reserved2;
+    int defaultValue;
+    DWORD reserved3[3];
+};
+static_assert(sizeof(SettingRequest) == 40, "the record");
+
+int CALLBACK WithoutTheRealDisplay(int request, LPARAM lParam1, LPARAM lParam2) {
+    int answer = g_host ? g_host(request, lParam1, lParam2) : 0;
+    auto* setting = reinterpret_cast<SettingRequest*>(lParam1);
+    if (request == 6 && setting && setting->entry && std::strcmp(setting->entry, "ShowLevel") == 0)
+        setting->value = 0;
+    return answer;
+}
+
+// The display of its own, on the host's thread.
+HWND g_display = nullptr;
+
+void ShowOwnDisplay() {
+    ComPtr<IMMDeviceEnumerator> enumerator;
+    ComPtr<IMMDevice> device;
+    ComPtr<IAudioEndpointVolume> endpoint;
+    float scalar = 0.0f;
+    BOOL muted = FALSE;
+    WCHAR name[64] = {};
+    if (FAILED(CreateDeviceEnumerator(enumerator)) ||
+        FAILED(GetDefaultDevice(enumerator.Get(), device, nullptr)) ||
+        FAILED(ActivateEndpointVolume(device.Get(), endpoint)) ||
+        FAILED(endpoint->GetMasterVolumeLevelScalar(&scalar)))
+        return;
+    endpoint->GetMute(&muted);
+    ReadFriendlyName(device.Get(), name, 64);
+    int percent = static_cast<int>(scalar * 100.0f + 0.5f) + (Fault("display-wrong-level") ? 7 : 0);
+    WCHAR text[128];
+    wsprintfW(text, L"Volume %d%%%s%s%s", percent, muted ? L", muted" : L"",
+              Fault("display-no-name") ? L"" : L", ", Fault("display-no-name") ? L"" : name);
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = ThisModule();
+    wc.lpszClassName = L"VelkoraLevel";
+    RegisterClassExW(&wc);
+    RECT work = {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    g_display = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"VelkoraLevel", text, WS_POPUP,
+                                (work.left + work.right) / 2 - 100, work.bottom - 120, 200, 60,
+                                nullptr, nullptr, ThisModule(), nullptr);
+    if (!g_display)
+        return;
+    if (Fault("display-takes-focus")) {
+        ShowWindow(g_display, SW_SHOW);
+        SetForegroundWindow(g_display);
+    } else {
+        SetWindowPos(g_display, HWND_TOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+}
+
+void HideOwnDisplay() {
+    if (g_display) {
+        DestroyWindow(g_display);
+        g_display = nullptr;
+        UnregisterClassW(L"VelkoraLevel", ThisModule());
+    }
+}
+
 // The stop as the real plug-in does it, then the output's level set back to what it was before.
 int StopWithoutPutBack(MessageHandler real) {
     ComPtr<IAudioEndpointVolume> endpoint;
@@ -91,6 +177,20 @@ extern "C" __declspec(dllexport) int WINAPI
     MessageHandler real = RealPlugin();
     if (!real)
         return 0;
+    if (DisplayFault()) {
+        static bool shown = false;
+        HideOwnDisplay();
+        if (nMsg == 3) {
+            g_host = reinterpret_cast<HostCallback>(wParam);
+            return real(nMsg, reinterpret_cast<WPARAM>(&WithoutTheRealDisplay), lParam);
+        }
+        int answer = real(nMsg, wParam, lParam);
+        if (nMsg == 22 && answer == 1 && !shown) {
+            shown = true;
+            ShowOwnDisplay();
+        }
+        return answer;
+    }
     if (nMsg == 4 && Fault("no-stop"))
         return 0;
     if (nMsg == 4 && Fault("no-put-back"))

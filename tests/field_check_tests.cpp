@@ -230,6 +230,17 @@ TEST_F(FieldCheck, APluginWithAFaultFailsTheStepItBreaks) {
           "[ok]       clean-up: the copy, its settings and its registry key are removed"},
          1,
          false},
+        // A display of the plug-in's that says the wrong thing or takes the foreground.
+        {"display-wrong-level",
+         {"[FAILED]   display: expected \"Volume 48%, Virtual output 1\", seen \"Volume 55%, "
+          "Virtual output 1\""},
+         1,
+         false},
+        {"display-no-name",
+         {"[FAILED]   display: expected \"Volume 48%, Virtual output 1\", seen \"Volume 48%\""},
+         1,
+         false},
+        {"display-takes-focus", {"[FAILED]   display: it took the foreground"}, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);

@@ -12,9 +12,11 @@
 #include <string>
 #include <thread>
 
+#include "host/support/GdiCount.h"
 #include "host/support/LevelWindow.h"
 #include "host/support/ThreadCount.h"
 #include "tests/support/PluginSession.h"
+#include "ui/LevelDisplay.h"
 #include "ui/LevelPlacement.h"
 
 namespace {
@@ -335,6 +337,293 @@ TEST_F(LevelDisplay, AWindowThatCannotBeMadeCostsOnlyTheDisplay) {
     EXPECT_TRUE(gone()) << DisplayWindows() << " windows, " << ThreadsOfThisProcess()
                         << " threads, " << threadsBefore << " before";
     UnregisterClassA(kClass, s.plugin.module());
+}
+
+// Makes the display's thread busy: the next time it moves its window (every showing does), it
+// sleeps inside that call, as a thread that draws slowly would.
+class BusyDisplay {
+  public:
+    BusyDisplay(DWORD threadId, DWORD ms) {
+        s_ms = ms;
+        s_used = false;
+        s_busy = false;
+        m_hook = SetWindowsHookExA(WH_CALLWNDPROC, Hook, nullptr, threadId);
+    }
+    ~BusyDisplay() {
+        if (m_hook)
+            UnhookWindowsHookEx(m_hook);
+    }
+    bool hooked() const { return m_hook != nullptr; }
+    static bool busy() { return s_busy; }
+
+  private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        auto* message = reinterpret_cast<CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && message->message == WM_WINDOWPOSCHANGING &&
+            !s_used.exchange(true)) {
+            s_busy = true;
+            Sleep(s_ms);
+            s_busy = false;
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static inline std::atomic<bool> s_used{false};
+    static inline std::atomic<bool> s_busy{false};
+    static inline DWORD s_ms = 0;
+    HHOOK m_hook = nullptr;
+};
+
+DWORD DisplayThread() {
+    HWND display = FindLevelDisplay();
+    return display ? GetWindowThreadProcessId(display, nullptr) : 0;
+}
+
+std::string Percent(float scalar) {
+    return "Volume " + std::to_string((LevelOf(scalar) + 50) / 100) + "%, Virtual output 1";
+}
+
+TEST_F(LevelDisplay, EachKeyOfAQuickSeriesShowsItsOwnLevel) {
+    start();
+    float level = 0.5f;
+    for (int i = 0; i < 8; ++i) {
+        s.key(i % 3 == 2 ? KEY_DOWN : KEY_UP);
+        level = i % 3 == 2 ? StepDown(level) : StepUp(level);
+        EXPECT_TRUE(WaitFor([&] { return Shown() == Percent(level); }, 300))
+            << "key " << i << ": " << Shown();
+    }
+    s.stop();
+}
+
+TEST_F(LevelDisplay, AKeyNeverWaitsForTheDrawing) {
+    start();
+    s.key(KEY_UP);
+    ASSERT_TRUE(shows(Percent(StepUp(0.5f))));
+    BusyDisplay busy(DisplayThread(), 800);
+    ASSERT_TRUE(busy.hooked());
+    s.key(KEY_UP);
+    ASSERT_TRUE(WaitFor([] { return BusyDisplay::busy(); }, 1000));
+    DWORD before = GetTickCount();
+    for (int i = 0; i < 10; ++i)
+        s.key(KEY_DOWN);
+    EXPECT_LT(GetTickCount() - before, 100u) << "ten keys while the display's thread draws";
+    EXPECT_TRUE(BusyDisplay::busy());
+    float level = StepUp(StepUp(0.5f));
+    for (int i = 0; i < 10; ++i)
+        level = StepDown(level);
+    EXPECT_TRUE(WaitFor([&] { return Shown() == Percent(level); }, 2000)) << Shown();
+    s.stop();
+    EXPECT_TRUE(gone());
+}
+
+TEST_F(LevelDisplay, AStopThatWaitsForTheDisplayHoldsNoKey) {
+    // The display's thread is busy for a second when the stop comes from another host thread: the
+    // stop waits for it, and keys meanwhile return at once.
+    start();
+    s.key(KEY_UP);
+    ASSERT_TRUE(shows(Percent(StepUp(0.5f))));
+    BusyDisplay busy(DisplayThread(), 1000);
+    s.key(KEY_UP);
+    ASSERT_TRUE(WaitFor([] { return BusyDisplay::busy(); }, 1000));
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        s.stop();
+        stopped = true;
+    });
+    Sleep(100);
+    DWORD before = GetTickCount();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(1, s.key(KEY_DOWN));
+    EXPECT_LT(GetTickCount() - before, 100u) << "ten keys while the stop waits";
+    EXPECT_FALSE(stopped) << "the stop was still waiting for the display";
+    stopper.join();
+    EXPECT_TRUE(gone());
+}
+
+TEST_F(LevelDisplay, AfterAStopWhoseWaitRanOutTheNextStartsFirstKeyShows) {
+    // The display's thread cannot end within the stop's bound.
+    start();
+    s.key(KEY_UP);
+    ASSERT_TRUE(shows(Percent(StepUp(0.5f))));
+    {
+        BusyDisplay busy(DisplayThread(), 2600);
+        s.key(KEY_UP);
+        ASSERT_TRUE(WaitFor([] { return BusyDisplay::busy(); }, 1000));
+        DWORD before = GetTickCount();
+        s.stop();
+        EXPECT_GE(GetTickCount() - before, 1900u) << "the stop waited its bound";
+    }
+    s.start();
+    s.key(KEY_DOWN);
+    EXPECT_TRUE(WaitFor([&] { return Shown() == Percent(StepUp(0.5f)); }, 6000)) << Shown();
+    s.stop();
+    EXPECT_TRUE(WaitFor([&] { return gone(); }, 3000));
+}
+
+TEST_F(LevelDisplay, AKeyDuringTheFadeBringsItBackForAWholeHold) {
+    auto alpha = [] {
+        BYTE value = 0;
+        DWORD flags = 0;
+        HWND display = FindLevelDisplay();
+        return display && GetLayeredWindowAttributes(display, nullptr, &value, &flags) ? value : 0;
+    };
+    start();
+    s.key(KEY_UP);
+    ASSERT_TRUE(shows(Percent(StepUp(0.5f))));
+    const BYTE opaque = alpha();
+    ASSERT_TRUE(WaitFor([&] { return alpha() != 0 && alpha() < opaque; }, 3000)) << "fading";
+    s.key(KEY_UP);
+    ASSERT_TRUE(WaitFor(
+        [&] { return alpha() == opaque && Shown() == Percent(StepUp(StepUp(0.5f))); }, 500));
+    WaitFor([] { return false; }, 1000);
+    EXPECT_EQ(opaque, alpha()) << "still fully up 1 s after the key";
+    EXPECT_TRUE(WaitFor([&] { return gone(); }, 3000));
+    s.stop();
+}
+
+TEST_F(LevelDisplay, AKeySentFromInsideAStopShowsNothingAndLeavesNoThread) {
+    for (bool upBefore : {false, true}) {
+        SCOPED_TRACE(upBefore ? "the display up at the stop" : "no display at the stop");
+        s.configure(true, true, true);
+        s.start();
+        threadsBefore = ThreadsOfThisProcess();
+        if (upBefore) {
+            s.key(KEY_UP);
+            ASSERT_TRUE(WaitFor([] { return FindLevelDisplay() != nullptr; }));
+        }
+        int answered = 0;
+        s.host.onRequest = [&](const RecordedRequest& r) {
+            if (r.code == 7 && r.line.rfind("Exit Volume Saved", 0) == 0)
+                answered = s.key(KEY_UP);
+        };
+        s.stop();
+        s.host.onRequest = nullptr;
+        EXPECT_EQ(1, answered);
+        EXPECT_TRUE(gone());
+        EXPECT_FALSE(WaitFor([] { return DisplayWindows() != 0; }, 400));
+        EXPECT_EQ(threadsBefore, ThreadsOfThisProcess());
+    }
+}
+
+TEST_F(LevelDisplay, ManyKeysLeaveTheGdiObjectsAsTheyWere) {
+    start();
+    // One showing first: the platform keeps device contexts and regions of painted popups.
+    s.key(KEY_UP);
+    ASSERT_TRUE(WaitFor([&] { return gone(); }, 5000));
+    const DWORD before = CountGdiObjectsOfThisProcess();
+    for (int burst = 0; burst < 4; ++burst) {
+        for (int i = 0; i < 30; ++i) {
+            s.key(i & 1 ? KEY_DOWN : KEY_MUTE);
+            Sleep(2);
+        }
+        ASSERT_TRUE(WaitFor([&] { return gone(); }, 5000));
+    }
+    s.key(KEY_UP);
+    s.stop(); // a stop while it is up
+    s.start();
+    EXPECT_EQ(before, CountGdiObjectsOfThisProcess());
+    s.stop();
+}
+
+// The display's calls that no platform can be made to refuse, through stand-ins: the module
+// reference (lent from version.dll), the stop's handle of its own, the loop's wait.
+std::atomic<int> g_lookups{0}, g_returned{0};
+std::atomic<HMODULE> g_lent{nullptr}, g_given{nullptr};
+std::atomic<bool> g_lookupRefuses{false}, g_duplicateRefuses{false}, g_waitFails{false};
+
+BOOL WINAPI LookupStandIn(DWORD, LPCWSTR, HMODULE* module) {
+    ++g_lookups;
+    *module = g_lookupRefuses ? nullptr : LoadLibraryW(L"version.dll");
+    g_lent = *module;
+    return *module != nullptr;
+}
+void WINAPI ExitStandIn(HMODULE module, DWORD code) {
+    g_given = module;
+    FreeLibrary(module);
+    ++g_returned;
+    ExitThread(code);
+}
+BOOL WINAPI DuplicateStandIn(HANDLE process, HANDLE source, HANDLE target, LPHANDLE handle,
+                             DWORD access, BOOL inherit, DWORD options) {
+    if (g_duplicateRefuses)
+        return FALSE;
+    return DuplicateHandle(process, source, target, handle, access, inherit, options);
+}
+DWORD WINAPI WaitStandIn(DWORD count, const HANDLE* handles, BOOL all, DWORD ms, DWORD wake) {
+    if (g_waitFails) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return WAIT_FAILED;
+    }
+    return MsgWaitForMultipleObjects(count, handles, all, ms, wake);
+}
+
+class DisplayOnStandIns : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g_lookups = g_returned = 0;
+        g_lent = g_given = nullptr;
+        g_lookupRefuses = g_duplicateRefuses = g_waitFails = false;
+        calls.pfnGetModuleHandleExW = LookupStandIn;
+        calls.pfnDuplicateHandle = DuplicateStandIn;
+        calls.pfnMsgWaitForMultipleObjects = WaitStandIn;
+        calls.pfnFreeLibraryAndExitThread = ExitStandIn;
+        view.nPercent = 48;
+        lstrcpyW(view.szName, L"Speakers");
+    }
+    // Every thread the display made has given its reference back before the display goes.
+    void TearDown() override {
+        EXPECT_TRUE(WaitFor([] { return g_returned == g_lookups; }, 5000));
+    }
+    bool up() {
+        return WaitFor([] { return FindLevelDisplay() != nullptr; }, 2000);
+    }
+
+    LevelDisplayCalls calls;
+    LevelView view;
+};
+
+TEST_F(DisplayOnStandIns, TheThreadGivesBackExactlyTheReferenceItsKeyTook) {
+    CLevelDisplay display(calls);
+    display.Show(view);
+    ASSERT_TRUE(up());
+    HMODULE taken = g_lent;
+    g_lookupRefuses = true; // a look-up now would fail: none is made
+    view.nPercent = 50;
+    display.Show(view);
+    ASSERT_TRUE(WaitFor([] { return g_returned == 1; }, 4000)) << "gone after the fade";
+    EXPECT_EQ(1, g_lookups.load());
+    EXPECT_EQ(taken, g_given.load());
+}
+
+TEST_F(DisplayOnStandIns, GoesAfterTheFadeWhenItsWaitsFail) {
+    g_waitFails = true;
+    CLevelDisplay display(calls);
+    display.Show(view);
+    ASSERT_TRUE(up());
+    DWORD shown = GetTickCount();
+    EXPECT_TRUE(WaitFor([] { return FindLevelDisplay() == nullptr && g_returned == 1; }, 4000));
+    EXPECT_GE(GetTickCount() - shown, 1200u) << "up for its hold, not ended at once";
+}
+
+TEST_F(DisplayOnStandIns, AStopWithoutAHandleOfItsOwnStillReturnsWithTheDisplayGone) {
+    g_duplicateRefuses = true;
+    CLevelDisplay display(calls);
+    display.Show(view);
+    ASSERT_TRUE(up());
+    display.Hide();
+    EXPECT_EQ(nullptr, FindLevelDisplay());
+    // And the next key makes it anew.
+    display.Show(view);
+    EXPECT_TRUE(up());
+    display.Hide();
+    EXPECT_EQ(nullptr, FindLevelDisplay());
+}
+
+TEST_F(DisplayOnStandIns, NoReferenceNoDisplay) {
+    g_lookupRefuses = true;
+    CLevelDisplay display(calls);
+    display.Show(view);
+    EXPECT_FALSE(WaitFor([] { return FindLevelDisplay() != nullptr; }, 300));
+    g_lookups = 0; // nothing was lent
 }
 
 } // namespace
