@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb xauth
     pulseaudio pulseaudio-utils xdotool imagemagick
+    x11-xserver-utils x11-utils libxinerama1:i386
     cmake ninja-build googletest
     clang-14 lld-14 libc++-14-dev libwine-dev
 )

@@ -11,5 +11,8 @@ for bench in wine-bench wine-bench-nosound wine-bench-soundloss; do
     VELKORA_BENCH_DIR="build/$bench" scripts/with-wine-bench.sh --no-display --no-sound true &
     pids+=($!)
 done
+VELKORA_BENCH_DIR="build/wine-bench-monitors" scripts/with-wine-bench.sh --two-monitors --no-sound \
+    true &
+pids+=($!)
 for pid in "${pids[@]}"; do wait "$pid"; done
 scripts/with-wine-bench.sh ctest --preset release "$@"

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Runs a command inside a private Wine bench: a WINEPREFIX of its own, its own Xvfb display and
 # its own PulseAudio null sink. Stops exactly the processes it started.
-#   scripts/with-wine-bench.sh [--no-display] [--no-sound] COMMAND [ARGS...]
+#   scripts/with-wine-bench.sh [--no-display] [--no-sound] [--two-monitors] COMMAND [ARGS...]
+# --two-monitors: a display of two monitors side by side, 1280x800 (primary) and 1024x800 to its
+# right, each with a work area smaller than itself, as a taskbar leaves it: 0,0 1280x760 and
+# 1280,0 1024x700.
 set -euo pipefail
 
 want_display=1
 want_sound=1
+two_monitors=0
 while [ $# -gt 0 ]; do
     case "$1" in
     --no-display) want_display=0; shift ;;
     --no-sound) want_sound=0; shift ;;
+    --two-monitors) two_monitors=1; shift ;;
     *) break ;;
     esac
 done
@@ -46,11 +51,23 @@ trap cleanup EXIT INT TERM
 
 if [ "$want_display" = 1 ]; then
     rm -f "$bench/display"
-    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$bench/display" 2>"$bench/xvfb.log" &
+    screen=1024x768x24
+    # One wide screen split into two RandR monitors; -noreset keeps them when the last client
+    # leaves.
+    [ "$two_monitors" = 1 ] && screen="2304x800x24 -noreset"
+    # shellcheck disable=SC2086
+    Xvfb -displayfd 5 -screen 0 $screen -nolisten tcp 5>"$bench/display" 2>"$bench/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do [ -s "$bench/display" ] && break; sleep 0.1; done
     [ -s "$bench/display" ] || { echo "Xvfb did not start (see $bench/xvfb.log)" >&2; exit 1; }
     export DISPLAY=":$(head -n1 "$bench/display")"
+    if [ "$two_monitors" = 1 ]; then
+        xrandr --setmonitor left 1280/339x800/212+0+0 screen >/dev/null
+        xrandr --setmonitor right 1024/271x800/212+1280+0 none >/dev/null
+        # Work areas per monitor (x, y, width, height), where Wine reads them.
+        xprop -root -format _GTK_WORKAREAS_D0 32c -set _GTK_WORKAREAS_D0 \
+            "0,0,1280,760,1280,0,1024,700"
+    fi
 else
     unset DISPLAY
 fi
@@ -87,6 +104,13 @@ if [ ! -f "$ready" ]; then
     # would start and could wait for ever.
     wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger \
         /d 'cmd /c exit %ld %ld' /f >/dev/null 2>&1
+    # Wine sees several monitors only through Xinerama, which it reads when its session starts.
+    if [ "$two_monitors" = 1 ]; then
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f >/dev/null 2>&1
+        wineserver -k
+        wineserver -w
+        wineserver -p
+    fi
     touch "$ready"
 fi
 # Start Wine's background services now, away from the command's output: services started by a

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/support/GdiCount.h"
 #include "host/support/LevelWindow.h"
@@ -624,6 +625,59 @@ TEST_F(DisplayOnStandIns, NoReferenceNoDisplay) {
     display.Show(view);
     EXPECT_FALSE(WaitFor([] { return FindLevelDisplay() != nullptr; }, 300));
     g_lookups = 0; // nothing was lent
+}
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    GetMonitorInfoA(monitor, &info);
+    reinterpret_cast<std::vector<MONITORINFO>*>(list)->push_back(info);
+    return TRUE;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+           inner.bottom <= outer.bottom;
+}
+
+// On the bench of two monitors (scripts/with-wine-bench.sh --two-monitors): 1280x800 at 0,0 with
+// a work area 40 pixels short, 1024x800 to its right with one 100 pixels short.
+TEST(TwoMonitors, TheDisplayStandsInTheWorkAreaOfTheForegroundWindowsMonitor) {
+    std::vector<MONITORINFO> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+    ASSERT_EQ(2u, monitors.size()) << "the bench must give two monitors";
+    ForgetRememberedLevels();
+    PluginSession s;
+    s.audio().level = 0.5f;
+    s.configure(true, false, true);
+    s.start();
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const RECT& screen = monitors[i].rcMonitor;
+        const RECT& work = monitors[i].rcWork;
+        SCOPED_TRACE("monitor " + std::to_string(i) + " at " + std::to_string(screen.left));
+        ASSERT_LT(work.bottom, screen.bottom) << "a taskbar's room";
+        HWND host = CreateWindowExA(0, "STATIC", "Host", WS_POPUP | WS_VISIBLE, screen.left + 100,
+                                    screen.top + 100, 400, 300, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(nullptr, host);
+        SetForegroundWindow(host);
+        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == host; }));
+        s.key(i ? KEY_DOWN : KEY_UP);
+        HWND display = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (display = FindLevelDisplay()) != nullptr; }));
+        RECT place = {};
+        ASSERT_TRUE(WaitFor([&] {
+            GetWindowRect(display, &place);
+            return Inside(place, work);
+        })) << place.left
+            << "," << place.top << " " << place.right << "," << place.bottom;
+        EXPECT_EQ(host, GetForegroundWindow());
+        s.stop(); // the next showing is placed afresh
+        s.start();
+        DestroyWindow(host);
+    }
+    s.stop();
+    s.plugin.unload();
+    ForgetRememberedLevels();
 }
 
 } // namespace
