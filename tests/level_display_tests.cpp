@@ -18,6 +18,7 @@
 #include "host/support/ThreadCount.h"
 #include "tests/support/PluginSession.h"
 #include "ui/LevelDisplay.h"
+#include "ui/LevelPainter.h"
 #include "ui/LevelPlacement.h"
 
 namespace {
@@ -625,6 +626,97 @@ TEST_F(DisplayOnStandIns, NoReferenceNoDisplay) {
     display.Show(view);
     EXPECT_FALSE(WaitFor([] { return FindLevelDisplay() != nullptr; }, 300));
     g_lookups = 0; // nothing was lent
+}
+
+TEST(LevelPicture, AMutedOutputSaysMutedBesideItsLevel) {
+    struct Case {
+        int percent;
+        bool muted;
+        const wchar_t* value;
+    } const cases[] = {{48, false, L"48%"},   {48, true, L"Muted  48%"}, {0, true, L"Muted  0%"},
+                       {100, false, L"100%"}, {130, false, L"100%"},     {-5, true, L"Muted  0%"}};
+    for (const Case& c : cases) {
+        LevelView view;
+        view.nPercent = c.percent;
+        view.bMuted = c.muted;
+        WCHAR value[24];
+        FormatLevelValue(view, value);
+        EXPECT_STREQ(c.value, value) << c.percent << (c.muted ? " muted" : "");
+    }
+}
+
+// The picture's pixels, drawn into a 32-bit bitmap of the display's size at 96 DPI.
+struct Picture {
+    explicit Picture(const LevelView& view) {
+        RECT place = PlaceLevelDisplay(RECT{0, 0, 1024, 768}, 96);
+        width = place.right - place.left;
+        height = place.bottom - place.top;
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        PaintLevelBuffered(dc, width, height, view, 96);
+        GdiFlush();
+        pixels.assign(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + width * height);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+    }
+    COLORREF at(int x, int y) const {
+        DWORD p = pixels[y * width + x]; // 0x00RRGGBB
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+    // The width of the text at the right end of the first line: from its rightmost light pixel
+    // leftwards, across the gaps between its words (under 20 pixels).
+    int valueWidth() const {
+        int right = -1, left = -1;
+        for (int x = width - 1; x >= width / 3; --x) {
+            bool ink = false;
+            for (int y = 0; y < height / 2 && !ink; ++y)
+                ink = GetRValue(at(x, y)) > 160 && GetGValue(at(x, y)) > 160;
+            if (!ink)
+                continue;
+            if (right < 0)
+                right = x;
+            else if (left - x > 20)
+                break;
+            left = x;
+        }
+        return right < 0 ? 0 : right - left + 1;
+    }
+    bool has(COLORREF color) const {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (at(x, y) == color)
+                    return true;
+        return false;
+    }
+    int width = 0, height = 0;
+    std::vector<DWORD> pixels;
+};
+
+TEST(LevelPicture, AMutedOutputsPictureShowsTheWordAndTheCrossedSpeaker) {
+    LevelView view;
+    view.nPercent = 48;
+    lstrcpyW(view.szName, L"Speakers");
+    Picture on(view);
+    view.bMuted = true;
+    Picture muted(view);
+    ASSERT_GT(on.valueWidth(), 10) << "the level is drawn";
+    // A word of five letters stands before the level.
+    EXPECT_GE(muted.valueWidth(), on.valueWidth() + 30)
+        << muted.valueWidth() << " against " << on.valueWidth();
+    const COLORREF cross = RGB(232, 17, 35);
+    EXPECT_TRUE(muted.has(cross));
+    EXPECT_FALSE(on.has(cross));
 }
 
 BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {

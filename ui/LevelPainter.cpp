@@ -107,9 +107,13 @@ class Painter {
     UINT m_uDpi;
 };
 
+int ClampedPercent(const LevelView& view) {
+    return view.nPercent < 0 ? 0 : view.nPercent > 100 ? 100 : view.nPercent;
+}
+
 void PaintLevel(HDC dc, int width, int height, const LevelView& view, UINT uDpi) {
     Painter p(dc, uDpi);
-    int percent = view.nPercent < 0 ? 0 : view.nPercent > 100 ? 100 : view.nPercent;
+    int percent = ClampedPercent(view);
     p.Fill(0, 0, width, height, kBackground);
 
     int pad = p.S(14);
@@ -119,7 +123,7 @@ void PaintLevel(HDC dc, int width, int height, const LevelView& view, UINT uDpi)
 
     // The level in full, and the name in what is left of the line.
     WCHAR right[24];
-    wsprintfW(right, view.bMuted ? L"Muted  %d%%" : L"%d%%", percent);
+    FormatLevelValue(view, right);
     UniqueGdiObject valueFont = Painter::Font(p.S(15), FW_SEMIBOLD);
     UniqueGdiObject nameFont = Painter::Font(p.S(14), FW_NORMAL);
     int valueWidth = p.TextWidth(right, valueFont.get()) + p.S(2);
@@ -139,6 +143,10 @@ void PaintLevel(HDC dc, int width, int height, const LevelView& view, UINT uDpi)
 }
 
 } // namespace
+
+void FormatLevelValue(const LevelView& view, WCHAR (&text)[24]) {
+    wsprintfW(text, view.bMuted ? L"Muted  %d%%" : L"%d%%", ClampedPercent(view));
+}
 
 void PaintLevelBuffered(HDC dc, int width, int height, const LevelView& view, UINT uDpi) {
     if (width <= 0 || height <= 0)

@@ -6,6 +6,9 @@
 
 #include "LevelView.h"
 
+// The level as the picture says it, on the right of its first line: "48%", or "Muted  48%".
+void FormatLevelValue(const LevelView& view, WCHAR (&text)[24]);
+
 // Draws `view` over a width x height area of `dc` at `uDpi` dots per inch, through a bitmap of
 // its own so that a display updated in place never flickers. Every object it makes goes before
 // it returns.
