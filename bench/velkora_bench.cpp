@@ -11,6 +11,7 @@
 #include "BenchSupport.h"
 #include "PluginUnderTest.h"
 #include "audio/CoreAudioEndpoint.h"
+#include "host/support/BusyWindowThread.h"
 #include "host/virtual_audio/VirtualAudioDevice.h"
 
 namespace {
@@ -103,6 +104,59 @@ int CompareWithOtherBuild(PluginModule& plugin, const std::string& otherPath) {
             }
         }
         Row("first key of a burst (makes the thread)", first, theirs, "us", 1e6, "report");
+
+        // A whole run with the display against the same with it off, and against the other
+        // build's with the display: the stop ends the display's thread and waits for it.
+        const int runs = 50;
+        double runUp = 1e30, runOff = 1e30, theirRunUp = 1e30;
+        auto run = [&](PluginModule& m) {
+            return BestOf(kRuns, [&] {
+                for (int i = 0; i < runs; ++i) {
+                    m.send(PLUGIN_MSG_START, 0, 0);
+                    m.send(PLUGIN_MSG_HOTKEY, 0x70, 0);
+                    m.send(PLUGIN_MSG_STOP, 0, 0);
+                }
+            });
+        };
+        for (int round = 0; round < 3; ++round) {
+            BenchSettings::showLevel = 1;
+            ConfigureForBench(plugin);
+            ConfigureForBench(other);
+            runUp = std::min(runUp, run(plugin));
+            theirRunUp = std::min(theirRunUp, run(other));
+            BenchSettings::showLevel = 0;
+            ConfigureForBench(plugin);
+            runOff = std::min(runOff, run(plugin));
+        }
+        Row("start + key + stop, display on vs off", runUp / runs, runOff / runs, "us", 1e6,
+            "report");
+        Row("start + key + stop with the display, vs other", runUp / runs, theirRunUp / runs, "us",
+            1e6, "report");
+
+        // Keys while the display's thread is busy drawing (held 300 ms inside a window move),
+        // against keys with the display off.
+        BenchSettings::showLevel = 1;
+        ConfigureForBench(plugin);
+        plugin.send(PLUGIN_MSG_START, 0, 0);
+        plugin.send(PLUGIN_MSG_HOTKEY, 0x70, 0);
+        HWND display = nullptr;
+        for (int w = 0; w < 200 && !(display = FindWindowA("VelkoraLevel", nullptr)); ++w)
+            Sleep(5);
+        double busyKeys = 1e30;
+        const int whileBusy = 2000;
+        if (display) {
+            BusyWindowThread busy(GetWindowThreadProcessId(display, nullptr), 300);
+            plugin.send(PLUGIN_MSG_HOTKEY, 0x71, 0);
+            for (int w = 0; w < 200 && !BusyWindowThread::busy(); ++w)
+                Sleep(1);
+            double start = Seconds();
+            for (int i = 0; i < whileBusy; ++i)
+                plugin.send(PLUGIN_MSG_HOTKEY, (i & 1) ? 0x71 : 0x70, 0);
+            busyKeys = Seconds() - start;
+        }
+        plugin.send(PLUGIN_MSG_STOP, 0, 0);
+        Row("hot key while the display's thread draws", busyKeys / whileBusy, off / upKeys, "us",
+            1e6, "<= 5 us added");
         BenchSettings::showLevel = 0;
     }
 

@@ -7,6 +7,7 @@
 
 #include "BenchSupport.h"
 #include "PluginUnderTest.h"
+#include "host/support/BusyWindowThread.h"
 #include "host/virtual_audio/VirtualAudioDevice.h"
 
 namespace {
@@ -109,6 +110,30 @@ int main() {
         plugin.send(PLUGIN_MSG_STOP, 0, 0);
         clean &= Report("10 bursts with the display, faded", before, MeasureProcess(),
                         Seconds() - start);
+
+        // Stops while the display's thread is held inside a window move: the stop waits for it
+        // without the plug-in's lock, and the next start's display is made afresh.
+        before = MeasureProcess();
+        start = Seconds();
+        for (int i = 0; i < 50; ++i) {
+            plugin.send(PLUGIN_MSG_START, 0, 0);
+            plugin.send(PLUGIN_MSG_HOTKEY, 0x70, 0);
+            HWND display = nullptr;
+            for (int w = 0; w < 200 && !(display = FindWindowA("VelkoraLevel", nullptr)); ++w)
+                Sleep(1);
+            if (display) {
+                BusyWindowThread busy(GetWindowThreadProcessId(display, nullptr), 30);
+                plugin.send(PLUGIN_MSG_HOTKEY, 0x71, 0);
+                for (int w = 0; w < 100 && !BusyWindowThread::busy(); ++w)
+                    Sleep(1);
+                plugin.send(PLUGIN_MSG_STOP, 0, 0);
+            } else {
+                plugin.send(PLUGIN_MSG_STOP, 0, 0);
+            }
+        }
+        waitForFade();
+        clean &=
+            Report("50 stops while the display draws", before, MeasureProcess(), Seconds() - start);
         BenchSettings::showLevel = 0;
     }
     {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/support/BusyWindowThread.h"
 #include "host/support/GdiCount.h"
 #include "host/support/LevelWindow.h"
 #include "host/support/ThreadCount.h"
@@ -341,40 +342,6 @@ TEST_F(LevelDisplay, AWindowThatCannotBeMadeCostsOnlyTheDisplay) {
     UnregisterClassA(kClass, s.plugin.module());
 }
 
-// Makes the display's thread busy: the next time it moves its window (every showing does), it
-// sleeps inside that call, as a thread that draws slowly would.
-class BusyDisplay {
-  public:
-    BusyDisplay(DWORD threadId, DWORD ms) {
-        s_ms = ms;
-        s_used = false;
-        s_busy = false;
-        m_hook = SetWindowsHookExA(WH_CALLWNDPROC, Hook, nullptr, threadId);
-    }
-    ~BusyDisplay() {
-        if (m_hook)
-            UnhookWindowsHookEx(m_hook);
-    }
-    bool hooked() const { return m_hook != nullptr; }
-    static bool busy() { return s_busy; }
-
-  private:
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
-        auto* message = reinterpret_cast<CWPSTRUCT*>(lParam);
-        if (code == HC_ACTION && message->message == WM_WINDOWPOSCHANGING &&
-            !s_used.exchange(true)) {
-            s_busy = true;
-            Sleep(s_ms);
-            s_busy = false;
-        }
-        return CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-    static inline std::atomic<bool> s_used{false};
-    static inline std::atomic<bool> s_busy{false};
-    static inline DWORD s_ms = 0;
-    HHOOK m_hook = nullptr;
-};
-
 DWORD DisplayThread() {
     HWND display = FindLevelDisplay();
     return display ? GetWindowThreadProcessId(display, nullptr) : 0;
@@ -400,15 +367,15 @@ TEST_F(LevelDisplay, AKeyNeverWaitsForTheDrawing) {
     start();
     s.key(KEY_UP);
     ASSERT_TRUE(shows(Percent(StepUp(0.5f))));
-    BusyDisplay busy(DisplayThread(), 800);
+    BusyWindowThread busy(DisplayThread(), 800);
     ASSERT_TRUE(busy.hooked());
     s.key(KEY_UP);
-    ASSERT_TRUE(WaitFor([] { return BusyDisplay::busy(); }, 1000));
+    ASSERT_TRUE(WaitFor([] { return BusyWindowThread::busy(); }, 1000));
     DWORD before = GetTickCount();
     for (int i = 0; i < 10; ++i)
         s.key(KEY_DOWN);
     EXPECT_LT(GetTickCount() - before, 100u) << "ten keys while the display's thread draws";
-    EXPECT_TRUE(BusyDisplay::busy());
+    EXPECT_TRUE(BusyWindowThread::busy());
     float level = StepUp(StepUp(0.5f));
     for (int i = 0; i < 10; ++i)
         level = StepDown(level);
@@ -423,9 +390,9 @@ TEST_F(LevelDisplay, AStopThatWaitsForTheDisplayHoldsNoKey) {
     start();
     s.key(KEY_UP);
     ASSERT_TRUE(shows(Percent(StepUp(0.5f))));
-    BusyDisplay busy(DisplayThread(), 1000);
+    BusyWindowThread busy(DisplayThread(), 1000);
     s.key(KEY_UP);
-    ASSERT_TRUE(WaitFor([] { return BusyDisplay::busy(); }, 1000));
+    ASSERT_TRUE(WaitFor([] { return BusyWindowThread::busy(); }, 1000));
     std::atomic<bool> stopped{false};
     std::thread stopper([&] {
         s.stop();
@@ -447,9 +414,9 @@ TEST_F(LevelDisplay, AfterAStopWhoseWaitRanOutTheNextStartsFirstKeyShows) {
     s.key(KEY_UP);
     ASSERT_TRUE(shows(Percent(StepUp(0.5f))));
     {
-        BusyDisplay busy(DisplayThread(), 2600);
+        BusyWindowThread busy(DisplayThread(), 2600);
         s.key(KEY_UP);
-        ASSERT_TRUE(WaitFor([] { return BusyDisplay::busy(); }, 1000));
+        ASSERT_TRUE(WaitFor([] { return BusyWindowThread::busy(); }, 1000));
         DWORD before = GetTickCount();
         s.stop();
         EXPECT_GE(GetTickCount() - before, 1900u) << "the stop waited its bound";
