@@ -93,7 +93,7 @@ class CDefaultEndpoint {
     ComPtr<IAudioEndpointVolume> m_pEndpointVolume;
     bool m_bGone = false;
     bool m_bNameRead = false;
-    WCHAR m_szName[64] = {};
+    WCHAR m_szName[256] = {};
     UniqueCoTaskString m_nextId;
     ComPtr<IAudioEndpointVolume> m_pNextEndpointVolume;
 };

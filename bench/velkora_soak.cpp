@@ -134,6 +134,29 @@ int main() {
         waitForFade();
         clean &=
             Report("50 stops while the display draws", before, MeasureProcess(), Seconds() - start);
+
+        // The looks the user can set, read at each showing: the light theme, the dark one, and
+        // no animations (high contrast cannot be switched on under Wine).
+        const char personalize[] =
+            "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+        before = MeasureProcess();
+        start = Seconds();
+        for (int look = 0; look < 3; ++look) {
+            DWORD light = look == 0 ? 1 : 0;
+            RegSetKeyValueA(HKEY_CURRENT_USER, personalize, "SystemUsesLightTheme", REG_DWORD,
+                            &light, sizeof light);
+            SystemParametersInfoA(SPI_SETCLIENTAREAANIMATION, 0,
+                                  reinterpret_cast<PVOID>(static_cast<UINT_PTR>(look != 2)), 0);
+            for (int i = 0; i < 300; ++i)
+                burstThenStop();
+            plugin.send(PLUGIN_MSG_START, 0, 0);
+            plugin.send(PLUGIN_MSG_HOTKEY, 0x70, 0);
+            waitForFade();
+            plugin.send(PLUGIN_MSG_STOP, 0, 0);
+        }
+        RegDeleteKeyValueA(HKEY_CURRENT_USER, personalize, "SystemUsesLightTheme");
+        SystemParametersInfoA(SPI_SETCLIENTAREAANIMATION, 0, reinterpret_cast<PVOID>(TRUE), 0);
+        clean &= Report("900 bursts in three looks", before, MeasureProcess(), Seconds() - start);
         BenchSettings::showLevel = 0;
     }
     {

@@ -28,6 +28,16 @@ VirtualOutputs::VirtualOutputs(const std::string& statePath) : m_path(statePath)
         *levels[i] = static_cast<float>(level) / 10000.0f;
         *mutes[i] = GetPrivateProfileIntA(kSections[i], "Muted", 0, m_path.c_str()) ? TRUE : FALSE;
     }
+    // A name of its own for an output, as devices have ("Speakers (High Definition Audio
+    // Device)"); kept by whoever writes the file, never written here.
+    std::wstring* names[] = {&state.firstName, &state.secondName};
+    const wchar_t* const wideSections[] = {L"Device", L"Second"};
+    std::wstring widePath(m_path.begin(), m_path.end());
+    for (int i = 0; i < 2; ++i) {
+        wchar_t name[256] = {};
+        if (GetPrivateProfileStringW(wideSections[i], L"Name", L"", name, 256, widePath.c_str()))
+            *names[i] = name;
+    }
 }
 
 void VirtualOutputs::save() {

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -493,6 +494,144 @@ TEST_F(LevelDisplay, ManyKeysLeaveTheGdiObjectsAsTheyWere) {
     s.stop();
 }
 
+// The display window's pixel at a point of its background, left of the speaker.
+COLORREF DisplayBackground() {
+    HWND display = FindLevelDisplay();
+    RECT rc = {};
+    GetClientRect(display, &rc);
+    HDC dc = GetDC(display);
+    COLORREF color = GetPixel(dc, 6, rc.bottom / 2);
+    ReleaseDC(display, dc);
+    return color;
+}
+
+BYTE DisplayAlpha() {
+    BYTE value = 0;
+    DWORD flags = 0;
+    HWND display = FindLevelDisplay();
+    return display && GetLayeredWindowAttributes(display, nullptr, &value, &flags) ? value : 0;
+}
+
+const char kPersonalize[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+
+// High contrast cannot be switched on under Wine (SPI_SETHIGHCONTRAST is refused there): its
+// colours are held by the picture's tests.
+TEST_F(LevelDisplay, FollowsTheSystemsThemeAtEachShowing) {
+    struct Case {
+        const char* name;
+        int lightTheme; // SystemUsesLightTheme; -1 for none
+        COLORREF background;
+    } const cases[] = {
+        {"no theme setting", -1, RGB(32, 32, 32)},
+        {"light", 1, RGB(243, 243, 243)},
+        {"dark", 0, RGB(32, 32, 32)},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegDeleteKeyValueA(HKEY_CURRENT_USER, kPersonalize, "SystemUsesLightTheme");
+        if (c.lightTheme >= 0) {
+            DWORD value = static_cast<DWORD>(c.lightTheme);
+            RegSetKeyValueA(HKEY_CURRENT_USER, kPersonalize, "SystemUsesLightTheme", REG_DWORD,
+                            &value, sizeof value);
+        }
+        s.key(KEY_UP);
+        ASSERT_TRUE(WaitFor([] { return FindLevelDisplay() != nullptr; }));
+        EXPECT_TRUE(WaitFor([&] { return DisplayBackground() == c.background; }, 1000))
+            << std::hex << DisplayBackground();
+        EXPECT_EQ(235, DisplayAlpha());
+        s.stop(); // the next showing reads the setting afresh
+        s.start();
+    }
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, kPersonalize, "SystemUsesLightTheme");
+    s.stop();
+}
+
+TEST_F(LevelDisplay, WithoutAnimationsItGoesAtOnceWhenItsHoldEnds) {
+    ASSERT_TRUE(
+        SystemParametersInfoA(SPI_SETCLIENTAREAANIMATION, 0, reinterpret_cast<PVOID>(FALSE), 0));
+    start();
+    s.key(KEY_UP);
+    ASSERT_TRUE(WaitFor([] { return FindLevelDisplay() != nullptr; }));
+    const BYTE opaque = DisplayAlpha();
+    DWORD shown = GetTickCount();
+    bool faded = false;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            BYTE alpha = DisplayAlpha();
+            faded |= alpha != 0 && alpha != opaque;
+            return gone();
+        },
+        3000));
+    EXPECT_FALSE(faded) << "no step between up and gone";
+    EXPECT_GE(GetTickCount() - shown, 1100u) << "up for its whole hold";
+    SystemParametersInfoA(SPI_SETCLIENTAREAANIMATION, 0, reinterpret_cast<PVOID>(TRUE), 0);
+    s.stop();
+}
+
+TEST_F(LevelDisplay, ScreenReadersAreToldOfEachShowingAndChange) {
+    // A listener in a process of its own, as a screen reader listens.
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    std::string file = std::string(temp) + "velkora-winevents.txt";
+    DeleteFileA(file.c_str());
+    std::string command = "\"" + ProgramFolder() + "winevent_listener.exe\" " +
+                          std::to_string(GetCurrentProcessId()) + " \"" + file + "\" 3000";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION listener = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &listener));
+    auto heard = [&] {
+        std::string text;
+        if (FILE* f = std::fopen(file.c_str(), "r")) {
+            char line[600];
+            while (std::fgets(line, sizeof line, f))
+                text += line;
+            std::fclose(f);
+        }
+        return text;
+    };
+    ASSERT_TRUE(WaitFor([&] { return heard().find("ready") != std::string::npos; }, 10000));
+    start();
+    s.key(KEY_UP);
+    ASSERT_TRUE(shows(Percent(StepUp(0.5f))));
+    s.key(KEY_UP); // a change in place
+    ASSERT_TRUE(shows(Percent(StepUp(StepUp(0.5f)))));
+    WaitForSingleObject(listener.hProcess, 10000);
+    CloseHandle(listener.hThread);
+    CloseHandle(listener.hProcess);
+    std::string events = heard();
+    size_t live = 0;
+    for (size_t at = events.find("8019 Volume "); at != std::string::npos;
+         at = events.find("8019 Volume ", at + 1))
+        ++live;
+    EXPECT_EQ(2u, live) << events;
+    EXPECT_NE(std::string::npos, events.find("8019 " + Percent(StepUp(StepUp(0.5f))))) << events;
+    // Wine reports Windows 7: the alert that screen readers before Windows 10 speak as well.
+    EXPECT_NE(std::string::npos, events.find("0002 Volume ")) << events;
+    DeleteFileA(file.c_str());
+    s.stop();
+}
+
+TEST_F(LevelDisplay, ALongNameWidensTheDisplayAndStaysWholeInItsText) {
+    const std::wstring name = L"Headphones (Wireless Stereo Headset with Microphone)";
+    s.audio().firstName = name;
+    start();
+    s.key(KEY_UP);
+    ASSERT_TRUE(WaitFor([] { return FindLevelDisplay() != nullptr; }));
+    HWND display = FindLevelDisplay();
+    WCHAR text[LEVEL_TEXT_CHARS] = {};
+    EXPECT_TRUE(WaitFor([&] {
+        GetWindowTextW(display, text, LEVEL_TEXT_CHARS);
+        return std::wstring(text) == L"Volume 52%, " + name;
+    })) << std::wstring(text).size();
+    RECT rc = {};
+    GetWindowRect(display, &rc);
+    EXPECT_GT(rc.right - rc.left, 320) << "wider than for a short name";
+    s.stop();
+}
+
 // The display's calls that no platform can be made to refuse, through stand-ins: the module
 // reference (lent from version.dll), the stop's handle of its own, the loop's wait.
 std::atomic<int> g_lookups{0}, g_returned{0};
@@ -614,7 +753,8 @@ TEST(LevelPicture, AMutedOutputSaysMutedBesideItsLevel) {
 
 // The picture's pixels, drawn into a 32-bit bitmap of the display's size at 96 DPI.
 struct Picture {
-    explicit Picture(const LevelView& view) {
+    explicit Picture(const LevelView& view,
+                     const LevelColors& colors = LevelColorsFor(LevelScheme::Dark)) {
         RECT place = PlaceLevelDisplay(RECT{0, 0, 1024, 768}, 96);
         width = place.right - place.left;
         height = place.bottom - place.top;
@@ -629,7 +769,7 @@ struct Picture {
         void* bits = nullptr;
         HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         HGDIOBJ old = SelectObject(dc, bitmap);
-        PaintLevelBuffered(dc, width, height, view, 96);
+        PaintLevelBuffered(dc, width, height, view, 96, colors);
         GdiFlush();
         pixels.assign(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + width * height);
         SelectObject(dc, old);
@@ -684,6 +824,80 @@ TEST(LevelPicture, AMutedOutputsPictureShowsTheWordAndTheCrossedSpeaker) {
     const COLORREF cross = RGB(232, 17, 35);
     EXPECT_TRUE(muted.has(cross));
     EXPECT_FALSE(on.has(cross));
+}
+
+TEST(LevelPicture, EachSchemeHasItsBackgroundTextAndOpacity) {
+    auto light = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) > 3 * 180; };
+    auto dark = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 80; };
+    LevelColors d = LevelColorsFor(LevelScheme::Dark);
+    EXPECT_TRUE(dark(d.background) && light(d.text));
+    EXPECT_LT(d.alpha, 255);
+    LevelColors l = LevelColorsFor(LevelScheme::Light);
+    EXPECT_TRUE(light(l.background) && dark(l.text));
+    EXPECT_LT(l.alpha, 255);
+    LevelColors h = LevelColorsFor(LevelScheme::HighContrast);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), h.background);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), h.text);
+    EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), h.fill);
+    EXPECT_TRUE(h.bBorder);
+    EXPECT_EQ(255, h.alpha);
+
+    // Drawn: a point of the background, and the frame's edge in high contrast.
+    LevelView view;
+    view.nPercent = 48;
+    lstrcpyW(view.szName, L"Speakers");
+    for (LevelScheme scheme : {LevelScheme::Dark, LevelScheme::Light, LevelScheme::HighContrast}) {
+        LevelColors colors = LevelColorsFor(scheme);
+        Picture picture(view, colors);
+        EXPECT_EQ(colors.background, picture.at(6, picture.height / 2));
+        EXPECT_EQ(colors.bBorder ? colors.text : colors.background,
+                  picture.at(0, picture.height / 2));
+    }
+}
+
+TEST(LevelPicture, TheBoxGrowsWithTheNameUpToHalfTheWorkArea) {
+    const RECT work = {0, 0, 1600, 900};
+    HDC screen = GetDC(nullptr);
+    auto widthFor = [&](const std::wstring& name, UINT dpi) {
+        LevelView view;
+        lstrcpynW(view.szName, name.c_str(), LEVEL_NAME_CHARS);
+        RECT rc = PlaceLevelDisplay(work, dpi, LevelContentWidth(screen, view, dpi));
+        EXPECT_TRUE(rc.left >= work.left && rc.right <= work.right) << rc.left << ".." << rc.right;
+        return rc.right - rc.left;
+    };
+    const std::wstring shortName = L"Speakers";
+    const std::wstring longName = L"Speakers (High Definition Audio Device)";
+    const std::wstring longerName = L"Headphones (Wireless Stereo Headset with Microphone)";
+    const std::wstring huge(200, L'W');
+    EXPECT_EQ(320, widthFor(shortName, 96)) << "a short name keeps the usual size";
+    EXPECT_EQ(640, widthFor(shortName, 192));
+    int longWidth = widthFor(longName, 96);
+    EXPECT_GT(longWidth, 320);
+    EXPECT_GT(widthFor(longerName, 96), longWidth);
+    EXPECT_EQ(800, widthFor(huge, 96)) << "half the work area at most";
+    EXPECT_EQ(800, widthFor(huge, 192));
+    ReleaseDC(nullptr, screen);
+}
+
+TEST(LevelPicture, TheWindowTextCarriesTheWholeName) {
+    struct Case {
+        std::wstring name;
+        bool muted;
+    } const cases[] = {{L"Speakers (High Definition Audio Device)", false},
+                       {std::wstring(120, L'n') + L" end", true},
+                       {std::wstring(LEVEL_NAME_CHARS - 1, L'x'), true},
+                       {L"", false}};
+    for (const Case& c : cases) {
+        LevelView view;
+        view.nPercent = 100;
+        view.bMuted = c.muted;
+        lstrcpynW(view.szName, c.name.c_str(), LEVEL_NAME_CHARS);
+        WCHAR text[LEVEL_TEXT_CHARS];
+        FormatLevelText(view, text);
+        std::wstring expected = std::wstring(L"Volume 100%") + (c.muted ? L", muted" : L"") +
+                                (c.name.empty() ? L"" : L", " + c.name);
+        EXPECT_EQ(expected, std::wstring(text)) << c.name.size();
+    }
 }
 
 BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {

@@ -1,6 +1,8 @@
 #include "LevelDisplay.h"
 
 #include "../framework/SystemLibrary.h"
+#include "LevelAnnouncer.h"
+#include "LevelLook.h"
 #include "LevelPainter.h"
 #include "LevelPlacement.h"
 
@@ -12,11 +14,11 @@ const WCHAR kClassName[] = L"VelkoraLevel";
 const UINT WM_LEVEL_SHOW = WM_APP + 1;
 const UINT WM_LEVEL_END = WM_APP + 2;
 
-// Up for kHoldMs after the last key, then faded out in kFadeSteps steps of kFadeStepMs.
+// Up for kHoldMs after the last key, then faded out in kFadeSteps steps of kFadeStepMs (or
+// hidden at once when the user turned the system's animations off).
 const DWORD kHoldMs = 1200;
 const DWORD kFadeStepMs = 30;
 const int kFadeSteps = 10;
-const int kOpaque = 235;
 
 // How long a new thread waits for the one before to be gone, and a stop for the display.
 const DWORD kPreviousWaitMs = 5000;
@@ -79,7 +81,11 @@ class CLevelDisplay::Thread {
 
     CLevelDisplay& m_display;
     const DWORD m_dwGeneration;
+    CLevelAnnouncer m_announcer;
     LevelView m_shown;
+    LevelColors m_colors = LevelColorsFor(LevelScheme::Dark);
+    bool m_bAnimate = true;
+    int m_nOpaque = 255;
     DWORD m_dwShownSerial = 0;
     UINT m_uDpi = 96;
     int m_nAlpha = 0;
@@ -258,12 +264,17 @@ void CLevelDisplay::Thread::Run(HANDLE hPrevious, HINSTANCE instance) {
         hWnd = CreateWindowExW(
             WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE,
             kClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, this);
-    if (!m_display.WindowMade(m_dwGeneration, hWnd) || !Present(hWnd)) {
+    if (!m_display.WindowMade(m_dwGeneration, hWnd)) {
         if (hWnd != nullptr)
             DestroyWindow(hWnd);
         return;
     }
-    Loop(hWnd);
+    m_announcer.Attach(hWnd);
+    if (Present(hWnd))
+        Loop(hWnd);
+    else
+        DestroyWindow(hWnd);
+    m_announcer.Detach();
     // The window is gone; its class goes with windowClass.
 }
 
@@ -294,11 +305,21 @@ bool CLevelDisplay::Thread::Present(HWND hWnd) {
     if (!GetMonitorInfoW(monitor, &info))
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &info.rcWork, 0);
     m_uDpi = MonitorDpi(monitor);
-    RECT place = PlaceLevelDisplay(info.rcWork, m_uDpi);
+    // The user's theme, contrast and animations, as they are now.
+    LevelLook look = ReadLevelLook();
+    m_colors = LevelColorsFor(look.scheme);
+    m_bAnimate = look.bAnimate;
+    // Wide enough for the output's name in full, up to half the work area.
+    int content = 0;
+    if (HDC screen = GetDC(nullptr)) {
+        content = LevelContentWidth(screen, m_shown, m_uDpi);
+        ReleaseDC(nullptr, screen);
+    }
+    RECT place = PlaceLevelDisplay(info.rcWork, m_uDpi, content);
     int width = place.right - place.left;
     int height = place.bottom - place.top;
 
-    WCHAR text[96];
+    WCHAR text[LEVEL_TEXT_CHARS];
     FormatLevelText(m_shown, text);
     SetWindowTextW(hWnd, text);
     RECT now = {};
@@ -311,24 +332,26 @@ bool CLevelDisplay::Thread::Present(HWND hWnd) {
                 DeleteObject(region);
         }
     }
-    m_nAlpha = kOpaque;
+    m_nOpaque = m_colors.alpha;
+    m_nAlpha = m_nOpaque;
     SetLayeredWindowAttributes(hWnd, 0, static_cast<BYTE>(m_nAlpha), LWA_ALPHA);
     SetWindowPos(hWnd, HWND_TOPMOST, place.left, place.top, width, height,
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
     InvalidateRect(hWnd, nullptr, FALSE);
     UpdateWindow(hWnd);
+    m_announcer.Announce(hWnd);
     m_bFading = false;
     m_dwDeadline = GetTickCount() + kHoldMs;
     return true;
 }
 
 void CLevelDisplay::Thread::OnDeadline(HWND hWnd) {
-    if (!m_bFading) {
+    if (!m_bFading && m_bAnimate) {
         m_bFading = true;
         m_dwDeadline = GetTickCount() + kFadeStepMs;
         return;
     }
-    m_nAlpha -= kOpaque / kFadeSteps + 1;
+    m_nAlpha = m_bAnimate ? m_nAlpha - (m_nOpaque / kFadeSteps + 1) : 0;
     if (m_nAlpha > 0) {
         SetLayeredWindowAttributes(hWnd, 0, static_cast<BYTE>(m_nAlpha), LWA_ALPHA);
         m_dwDeadline = GetTickCount() + kFadeStepMs;
@@ -363,7 +386,7 @@ void CLevelDisplay::Thread::Paint(HWND hWnd) {
         return;
     RECT client;
     GetClientRect(hWnd, &client);
-    PaintLevelBuffered(dc, client.right, client.bottom, m_shown, m_uDpi);
+    PaintLevelBuffered(dc, client.right, client.bottom, m_shown, m_uDpi, m_colors);
     EndPaint(hWnd, &ps);
 }
 

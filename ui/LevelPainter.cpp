@@ -4,13 +4,6 @@
 
 namespace {
 
-const COLORREF kBackground = RGB(32, 32, 32);
-const COLORREF kText = RGB(255, 255, 255);
-const COLORREF kTrack = RGB(85, 85, 85);
-const COLORREF kFill = RGB(0, 120, 215);
-const COLORREF kFillMuted = RGB(128, 128, 128);
-const COLORREF kMuteSign = RGB(232, 17, 35);
-
 using UniqueGdiObject = UniqueAny<HGDIOBJ, CloseWith<HGDIOBJ, ::DeleteObject>>;
 using UniqueMemoryDc = UniqueAny<HDC, CloseWith<HDC, ::DeleteDC>>;
 
@@ -33,7 +26,8 @@ class Selected {
 
 class Painter {
   public:
-    Painter(HDC dc, UINT uDpi) : m_dc(dc), m_uDpi(uDpi) {}
+    Painter(HDC dc, UINT uDpi, const LevelColors& colors)
+        : m_dc(dc), m_uDpi(uDpi), m_colors(colors) {}
     int S(int pixels) const { return MulDiv(pixels, static_cast<int>(m_uDpi), 96); }
 
     void Fill(int left, int top, int right, int bottom, COLORREF color) {
@@ -46,8 +40,8 @@ class Painter {
     // A speaker facing right in the box at (x, y) of side `size`; crossed out when muted, with
     // sound waves when not.
     void Speaker(int x, int y, int size, bool muted) {
-        UniqueGdiObject brush(CreateSolidBrush(kText));
-        UniqueGdiObject outline(CreatePen(PS_SOLID, 1, kText));
+        UniqueGdiObject brush(CreateSolidBrush(m_colors.text));
+        UniqueGdiObject outline(CreatePen(PS_SOLID, 1, m_colors.text));
         int mid = y + size / 2;
         POINT body[] = {{x, mid - size / 6},
                         {x + size / 4, mid - size / 6},
@@ -61,7 +55,8 @@ class Painter {
             Polygon(m_dc, body, ARRAYSIZE(body));
         }
         int strokeWidth = S(2) > 1 ? S(2) : 1;
-        UniqueGdiObject stroke(CreatePen(PS_SOLID, strokeWidth, muted ? kMuteSign : kText));
+        UniqueGdiObject stroke(
+            CreatePen(PS_SOLID, strokeWidth, muted ? m_colors.muteSign : m_colors.text));
         Selected p(m_dc, stroke.get());
         int left = x + size * 5 / 8;
         if (muted) {
@@ -97,49 +92,79 @@ class Painter {
     void Text(LPCWSTR text, RECT rc, HGDIOBJ font, UINT format) {
         Selected f(m_dc, font);
         SetBkMode(m_dc, TRANSPARENT);
-        SetTextColor(m_dc, kText);
+        SetTextColor(m_dc, m_colors.text);
         DrawTextW(m_dc, text, -1, &rc,
                   format | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
 
+    // A frame of `thickness` pixels in the text colour.
+    void Frame(int left, int top, int right, int bottom, int thickness) {
+        Fill(left, top, right, top + thickness, m_colors.text);
+        Fill(left, bottom - thickness, right, bottom, m_colors.text);
+        Fill(left, top, left + thickness, bottom, m_colors.text);
+        Fill(right - thickness, top, right, bottom, m_colors.text);
+    }
+
+    const LevelColors& Colors() const { return m_colors; }
+
   private:
     HDC m_dc;
     UINT m_uDpi;
+    const LevelColors& m_colors;
+};
+
+// The sizes of the first line, at the display's scaling.
+struct Line {
+    explicit Line(const Painter& p)
+        : pad(p.S(14)), icon(p.S(22)), gap(p.S(10)), top(pad - p.S(2)),
+          valueFont(Painter::Font(p.S(15), FW_SEMIBOLD)),
+          nameFont(Painter::Font(p.S(14), FW_NORMAL)) {}
+    int pad, icon, gap, top;
+    UniqueGdiObject valueFont, nameFont;
 };
 
 int ClampedPercent(const LevelView& view) {
     return view.nPercent < 0 ? 0 : view.nPercent > 100 ? 100 : view.nPercent;
 }
 
-void PaintLevel(HDC dc, int width, int height, const LevelView& view, UINT uDpi) {
-    Painter p(dc, uDpi);
+LPCWSTR ShownName(const LevelView& view) {
+    return view.szName[0] ? view.szName : L"Volume";
+}
+
+void PaintLevel(HDC dc, int width, int height, const LevelView& view, UINT uDpi,
+                const LevelColors& colors) {
+    Painter p(dc, uDpi, colors);
     int percent = ClampedPercent(view);
-    p.Fill(0, 0, width, height, kBackground);
+    p.Fill(0, 0, width, height, colors.background);
+    if (colors.bBorder)
+        p.Frame(0, 0, width, height, p.S(2) > 1 ? p.S(2) : 1);
 
-    int pad = p.S(14);
-    int icon = p.S(22);
-    int lineTop = pad - p.S(2);
-    p.Speaker(pad, lineTop, icon, view.bMuted);
+    Line line(p);
+    p.Speaker(line.pad, line.top, line.icon, view.bMuted);
 
-    // The level in full, and the name in what is left of the line.
+    // The level in full, and the name in what is left of the line: cut only when the display
+    // could not grow enough for it.
     WCHAR right[24];
     FormatLevelValue(view, right);
-    UniqueGdiObject valueFont = Painter::Font(p.S(15), FW_SEMIBOLD);
-    UniqueGdiObject nameFont = Painter::Font(p.S(14), FW_NORMAL);
-    int valueWidth = p.TextWidth(right, valueFont.get()) + p.S(2);
-    RECT valueBox = {width - pad - valueWidth, lineTop, width - pad, lineTop + icon};
-    p.Text(right, valueBox, valueFont.get(), DT_RIGHT);
-    RECT nameBox = {pad + icon + p.S(10), lineTop, valueBox.left - p.S(10), lineTop + icon};
-    p.Text(view.szName[0] ? view.szName : L"Volume", nameBox, nameFont.get(), DT_LEFT);
+    int valueWidth = p.TextWidth(right, line.valueFont.get()) + p.S(2);
+    RECT valueBox = {width - line.pad - valueWidth, line.top, width - line.pad,
+                     line.top + line.icon};
+    p.Text(right, valueBox, line.valueFont.get(), DT_RIGHT);
+    RECT nameBox = {line.pad + line.icon + line.gap, line.top, valueBox.left - line.gap,
+                    line.top + line.icon};
+    p.Text(ShownName(view), nameBox, line.nameFont.get(), DT_LEFT);
 
     int barHeight = p.S(6);
-    int barTop = height - pad - barHeight;
-    int barLeft = pad;
-    int barRight = width - pad;
-    p.Fill(barLeft, barTop, barRight, barTop + barHeight, kTrack);
+    int barTop = height - line.pad - barHeight;
+    int barLeft = line.pad;
+    int barRight = width - line.pad;
+    p.Fill(barLeft, barTop, barRight, barTop + barHeight, colors.track);
     int filled = barLeft + MulDiv(barRight - barLeft, percent, 100);
     if (filled > barLeft)
-        p.Fill(barLeft, barTop, filled, barTop + barHeight, view.bMuted ? kFillMuted : kFill);
+        p.Fill(barLeft, barTop, filled, barTop + barHeight,
+               view.bMuted ? colors.fillMuted : colors.fill);
+    if (colors.bBorder)
+        p.Frame(barLeft, barTop, barRight, barTop + barHeight, 1);
 }
 
 } // namespace
@@ -148,18 +173,29 @@ void FormatLevelValue(const LevelView& view, WCHAR (&text)[24]) {
     wsprintfW(text, view.bMuted ? L"Muted  %d%%" : L"%d%%", ClampedPercent(view));
 }
 
-void PaintLevelBuffered(HDC dc, int width, int height, const LevelView& view, UINT uDpi) {
+int LevelContentWidth(HDC dc, const LevelView& view, UINT uDpi) {
+    const LevelColors colors = LevelColorsFor(LevelScheme::Dark);
+    Painter p(dc, uDpi, colors);
+    Line line(p);
+    // The widest level the line can say, so that the box keeps its width as the level changes.
+    int valueWidth = p.TextWidth(L"Muted  100%", line.valueFont.get()) + p.S(2);
+    int nameWidth = p.TextWidth(ShownName(view), line.nameFont.get());
+    return line.pad + line.icon + line.gap + nameWidth + line.gap + valueWidth + line.pad;
+}
+
+void PaintLevelBuffered(HDC dc, int width, int height, const LevelView& view, UINT uDpi,
+                        const LevelColors& colors) {
     if (width <= 0 || height <= 0)
         return;
     UniqueMemoryDc memory(CreateCompatibleDC(dc));
     UniqueGdiObject bitmap(memory ? CreateCompatibleBitmap(dc, width, height) : nullptr);
     if (!bitmap) {
-        PaintLevel(dc, width, height, view, uDpi); // without the buffer, rather than nothing
+        PaintLevel(dc, width, height, view, uDpi, colors); // without the buffer, not nothing
         return;
     }
     {
         Selected b(memory.get(), bitmap.get());
-        PaintLevel(memory.get(), width, height, view, uDpi);
+        PaintLevel(memory.get(), width, height, view, uDpi, colors);
         BitBlt(dc, 0, 0, width, height, memory.get(), 0, 0, SRCCOPY);
     }
 }

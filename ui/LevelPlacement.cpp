@@ -11,7 +11,7 @@ int Scaled(int pixels, UINT uDpi) {
 
 } // namespace
 
-RECT PlaceLevelDisplay(const RECT& rcWork, UINT uDpi) {
+RECT PlaceLevelDisplay(const RECT& rcWork, UINT uDpi, int nContentWidth) {
     if (uDpi == 0)
         uDpi = 96;
     int workWidth = rcWork.right - rcWork.left;
@@ -19,6 +19,10 @@ RECT PlaceLevelDisplay(const RECT& rcWork, UINT uDpi) {
     // Never larger than the work area: a tiny or very scaled monitor gets a smaller display.
     int width = Scaled(LEVEL_DISPLAY_WIDTH, uDpi);
     int height = Scaled(LEVEL_DISPLAY_HEIGHT, uDpi);
+    if (nContentWidth > width) {
+        int widest = workWidth / 2 > width ? workWidth / 2 : width;
+        width = nContentWidth < widest ? nContentWidth : widest;
+    }
     if (width > workWidth)
         width = workWidth > 0 ? workWidth : 0;
     if (height > workHeight)

@@ -10,5 +10,7 @@
 constexpr int LEVEL_DISPLAY_WIDTH = 320;
 constexpr int LEVEL_DISPLAY_HEIGHT = 64;
 
-// The display's rectangle in the work area `rcWork` of a monitor of `uDpi` dots per inch.
-RECT PlaceLevelDisplay(const RECT& rcWork, UINT uDpi);
+// The display's rectangle in the work area `rcWork` of a monitor of `uDpi` dots per inch. A
+// display whose content needs `nContentWidth` pixels grows to it, up to half the work area's
+// width.
+RECT PlaceLevelDisplay(const RECT& rcWork, UINT uDpi, int nContentWidth = 0);

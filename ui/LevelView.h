@@ -5,11 +5,15 @@
 
 #include <windows.h>
 
+// The longest output name kept, with its end: device names are far shorter.
+constexpr int LEVEL_NAME_CHARS = 256;
+
 struct LevelView {
     int nPercent = 0; // the level, rounded to a whole percent
     bool bMuted = false;
-    WCHAR szName[64] = {}; // the output's name; empty when unknown
+    WCHAR szName[LEVEL_NAME_CHARS] = {}; // the output's name; empty when unknown
 };
 
-// The window text of `view`: "Volume 48%, muted, Speakers".
-void FormatLevelText(const LevelView& view, WCHAR (&text)[96]);
+// The window text of `view`: "Volume 48%, muted, Speakers", the name always whole.
+constexpr int LEVEL_TEXT_CHARS = 24 + LEVEL_NAME_CHARS;
+void FormatLevelText(const LevelView& view, WCHAR (&text)[LEVEL_TEXT_CHARS]);

@@ -176,7 +176,6 @@ class Endpoint final : public Counted<IAudioEndpointVolume> {
 // PKEY_Device_FriendlyName.
 const PROPERTYKEY kFriendlyName = {
     {0xa45c254e, 0xdf1c, 0x4efd, {0x80, 0x20, 0x67, 0xd1, 0x46, 0xa8, 0x50, 0xe0}}, 14};
-const wchar_t* const kDeviceNames[] = {L"Virtual output 1", L"Virtual output 2"};
 
 // A device's properties: its friendly name only.
 class Properties final : public Counted<IPropertyStore> {
@@ -205,7 +204,7 @@ class Properties final : public Counted<IPropertyStore> {
         PropVariantInit(value);
         if (!IsEqualGUID(key.fmtid, kFriendlyName.fmtid) || key.pid != kFriendlyName.pid)
             return S_OK; // VT_EMPTY, as for any property a device lacks
-        const wchar_t* name = kDeviceNames[m_device];
+        const wchar_t* name = (m_device == 0 ? g_state.firstName : g_state.secondName).c_str();
         size_t bytes = (std::wcslen(name) + 1) * sizeof(wchar_t);
         value->pwszVal = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
         if (!value->pwszVal)

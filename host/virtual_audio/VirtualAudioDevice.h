@@ -21,7 +21,10 @@ struct VirtualAudioState {
     // The second output device.
     float secondLevel = 1.0f;
     BOOL secondMute = FALSE;
-    int defaultDevice = 0;         // 0 the first, 1 the second
+    int defaultDevice = 0; // 0 the first, 1 the second
+    // The outputs' names, as their friendly name property tells them.
+    std::wstring firstName = L"Virtual output 1";
+    std::wstring secondName = L"Virtual output 2";
     bool firstInvalidated = false; // the first device is gone
     int firstPlugs = 0;            // times the first device came back: older objects stay dead
 
