@@ -22,6 +22,7 @@
 #include <string>
 
 #include "audio/CoreAudioEndpoint.h"
+#include "host/HostProtocol.h"
 
 namespace {
 
@@ -67,25 +68,13 @@ bool DisplayFault() {
 }
 
 // The host's callback, and the one the real plug-in gets instead: its "ShowLevel" reads answer 0.
-using HostCallback = int(CALLBACK*)(int, LPARAM, LPARAM);
-HostCallback g_host = nullptr;
-
-struct SettingRequest { // the host's 40-byte record
-    const char* section;
-    const char* entry;
-    int type;
-    DWORD reserved1;
-    int value;
-    DWORD reserved2;
-    int defaultValue;
-    DWORD reserved3[3];
-};
-static_assert(sizeof(SettingRequest) == 40, "the record");
+host_protocol::Callback g_host = nullptr;
 
 int CALLBACK WithoutTheRealDisplay(int request, LPARAM lParam1, LPARAM lParam2) {
     int answer = g_host ? g_host(request, lParam1, lParam2) : 0;
-    auto* setting = reinterpret_cast<SettingRequest*>(lParam1);
-    if (request == 6 && setting && setting->entry && std::strcmp(setting->entry, "ShowLevel") == 0)
+    auto* setting = reinterpret_cast<host_protocol::SettingRequest*>(lParam1);
+    if (request == host_protocol::kReadSetting && setting && setting->entry &&
+        std::strcmp(setting->entry, "ShowLevel") == 0)
         setting->value = 0;
     return answer;
 }
@@ -181,7 +170,7 @@ extern "C" __declspec(dllexport) int WINAPI
         static bool shown = false;
         HideOwnDisplay();
         if (nMsg == 3) {
-            g_host = reinterpret_cast<HostCallback>(wParam);
+            g_host = reinterpret_cast<host_protocol::Callback>(wParam);
             return real(nMsg, reinterpret_cast<WPARAM>(&WithoutTheRealDisplay), lParam);
         }
         int answer = real(nMsg, wParam, lParam);
