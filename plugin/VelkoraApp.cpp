@@ -102,14 +102,14 @@ void CVelkoraApp::Stop() {
         }
         if (m_bStopping)
             return;
-        display = EndRun();
+        display = StopWork();
     }
     // The display goes with every stop, before it returns; keys from other threads meanwhile
     // find the plug-in stopped, and never wait for the display.
     m_display.WaitGone(display);
 }
 
-CLevelDisplay::Ending CVelkoraApp::EndRun() {
+CLevelDisplay::Ending CVelkoraApp::StopWork() {
     CLevelDisplay::Ending display = m_display.End();
     if (!m_volume.IsOpen())
         return display;
@@ -204,7 +204,7 @@ bool CVelkoraApp::FollowOutput() {
     if (m_bStopAfterMove) {
         // Inside the key that moved, under the lock: the display's thread ends on its own.
         m_bStopAfterMove = false;
-        (void)EndRun();
+        (void)StopWork();
     }
     return true;
 }

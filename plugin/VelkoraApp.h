@@ -55,7 +55,7 @@ class CVelkoraApp : public CWinApp {
     void ReleaseVolumeControl();
     // The work of a stop, under the lock: the display told to go, the volume memory's stop half,
     // the back-end released. The answer is the display's ending, to wait for without the lock.
-    CLevelDisplay::Ending EndRun();
+    CLevelDisplay::Ending StopWork();
     // One hot key's action: a ChangeVolume code, or 0 for the mute key.
     void RunKeyAction(int nAction);
     // Puts the output that the default moved to, or that replaces a device gone, in the held
