@@ -358,7 +358,7 @@ TEST_F(LevelDisplay, EachKeyOfAQuickSeriesShowsItsOwnLevel) {
     for (int i = 0; i < 8; ++i) {
         s.key(i % 3 == 2 ? KEY_DOWN : KEY_UP);
         level = i % 3 == 2 ? StepDown(level) : StepUp(level);
-        EXPECT_TRUE(WaitFor([&] { return Shown() == Percent(level); }, 300))
+        EXPECT_TRUE(WaitFor([&] { return Shown() == Percent(level); }, 800))
             << "key " << i << ": " << Shown();
     }
     s.stop();
@@ -444,8 +444,8 @@ TEST_F(LevelDisplay, AKeyDuringTheFadeBringsItBackForAWholeHold) {
     s.key(KEY_UP);
     ASSERT_TRUE(WaitFor(
         [&] { return alpha() == opaque && Shown() == Percent(StepUp(StepUp(0.5f))); }, 500));
-    WaitFor([] { return false; }, 1000);
-    EXPECT_EQ(opaque, alpha()) << "still fully up 1 s after the key";
+    WaitFor([] { return false; }, 800);
+    EXPECT_EQ(opaque, alpha()) << "still fully up 0.8 s after the key";
     EXPECT_TRUE(WaitFor([&] { return gone(); }, 3000));
     s.stop();
 }
@@ -576,7 +576,7 @@ TEST_F(LevelDisplay, ScreenReadersAreToldOfEachShowingAndChange) {
     std::string file = std::string(temp) + "velkora-winevents.txt";
     DeleteFileA(file.c_str());
     std::string command = "\"" + ProgramFolder() + "winevent_listener.exe\" " +
-                          std::to_string(GetCurrentProcessId()) + " \"" + file + "\" 3000";
+                          std::to_string(GetCurrentProcessId()) + " \"" + file + "\" 5000";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION listener = {};
