@@ -89,13 +89,15 @@ fi
 mkdir -p "$WINEPREFIX"
 wineserver -p
 # The marker names the prefix's set-up: a prefix made by an older set-up is set up again.
-ready="$WINEPREFIX/.velkora-ready-4"
+ready="$WINEPREFIX/.velkora-ready-5"
 if [ ! -f "$ready" ]; then
     wineboot -i >/dev/null 2>&1
     # Programs that must see Windows XP (the mixer back-end) or Windows 7 (Core Audio).
     for exe in velkora_xp_tests.exe velkora-host-xp.exe unload_probe_xp.exe planted_host_xp.exe; do
         wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$exe" /v Version /d winxp /f >/dev/null 2>&1
     done
+    wine reg add 'HKCU\Software\Wine\AppDefaults\level_display_win10_tests.exe' /v Version \
+        /d win10 /f >/dev/null 2>&1
     # No window manager runs on the bench's display: Wine draws the window frames itself and
     # does not wait (two seconds each time) for a manager to acknowledge a window.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1

@@ -608,8 +608,21 @@ TEST_F(LevelDisplay, ScreenReadersAreToldOfEachShowingAndChange) {
         ++live;
     EXPECT_EQ(2u, live) << events;
     EXPECT_NE(std::string::npos, events.find("8019 " + Percent(StepUp(StepUp(0.5f))))) << events;
-    // Wine reports Windows 7: the alert that screen readers before Windows 10 speak as well.
-    EXPECT_NE(std::string::npos, events.find("0002 Volume ")) << events;
+    // Before Windows 10 (Wine reports Windows 7 unless told otherwise) the alert that screen
+    // readers speak there as well; none on Windows 10.
+    OSVERSIONINFOW version = {};
+    version.dwOSVersionInfoSize = sizeof version;
+    using RtlGetVersionProc = LONG(WINAPI*)(OSVERSIONINFOW*);
+    auto rtlGetVersion = reinterpret_cast<RtlGetVersionProc>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+    ASSERT_EQ(0, rtlGetVersion(&version));
+    char program[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    if (std::string(program).find("win10") != std::string::npos) {
+        ASSERT_GE(version.dwMajorVersion, 10u) << "the bench must report Windows 10 to " << program;
+    }
+    EXPECT_EQ(version.dwMajorVersion < 10, events.find("0002 Volume ") != std::string::npos)
+        << "Windows " << version.dwMajorVersion << ": " << events;
     DeleteFileA(file.c_str());
     s.stop();
 }
