@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -348,8 +349,28 @@ DWORD DisplayThread() {
     return display ? GetWindowThreadProcessId(display, nullptr) : 0;
 }
 
+BYTE DisplayAlpha() {
+    BYTE value = 0;
+    DWORD flags = 0;
+    HWND display = FindLevelDisplay();
+    return display && GetLayeredWindowAttributes(display, nullptr, &value, &flags) ? value : 0;
+}
+
 std::string Percent(float scalar) {
     return "Volume " + std::to_string((LevelOf(scalar) + 50) / 100) + "%, Virtual output 1";
+}
+
+// The display is up at 52%, and its thread is held `ms` inside the drawing of the next key,
+// which is sent: a thread that draws slowly.
+std::unique_ptr<BusyWindowThread> BusyDrawingTheNextKey(PluginSession& s, DWORD ms) {
+    s.key(KEY_UP);
+    if (!WaitFor([] { return Shown() == Percent(StepUp(0.5f)); }))
+        return nullptr;
+    auto busy = std::make_unique<BusyWindowThread>(DisplayThread(), ms);
+    s.key(KEY_UP);
+    if (!busy->hooked() || !WaitFor([] { return BusyWindowThread::busy(); }, 1000))
+        return nullptr;
+    return busy;
 }
 
 TEST_F(LevelDisplay, EachKeyOfAQuickSeriesShowsItsOwnLevel) {
@@ -366,12 +387,8 @@ TEST_F(LevelDisplay, EachKeyOfAQuickSeriesShowsItsOwnLevel) {
 
 TEST_F(LevelDisplay, AKeyNeverWaitsForTheDrawing) {
     start();
-    s.key(KEY_UP);
-    ASSERT_TRUE(shows(Percent(StepUp(0.5f))));
-    BusyWindowThread busy(DisplayThread(), 800);
-    ASSERT_TRUE(busy.hooked());
-    s.key(KEY_UP);
-    ASSERT_TRUE(WaitFor([] { return BusyWindowThread::busy(); }, 1000));
+    auto busy = BusyDrawingTheNextKey(s, 800);
+    ASSERT_TRUE(busy);
     DWORD before = GetTickCount();
     for (int i = 0; i < 10; ++i)
         s.key(KEY_DOWN);
@@ -389,11 +406,8 @@ TEST_F(LevelDisplay, AStopThatWaitsForTheDisplayHoldsNoKey) {
     // The display's thread is busy for a second when the stop comes from another host thread: the
     // stop waits for it, and keys meanwhile return at once.
     start();
-    s.key(KEY_UP);
-    ASSERT_TRUE(shows(Percent(StepUp(0.5f))));
-    BusyWindowThread busy(DisplayThread(), 1000);
-    s.key(KEY_UP);
-    ASSERT_TRUE(WaitFor([] { return BusyWindowThread::busy(); }, 1000));
+    auto busy = BusyDrawingTheNextKey(s, 1000);
+    ASSERT_TRUE(busy);
     std::atomic<bool> stopped{false};
     std::thread stopper([&] {
         s.stop();
@@ -412,12 +426,9 @@ TEST_F(LevelDisplay, AStopThatWaitsForTheDisplayHoldsNoKey) {
 TEST_F(LevelDisplay, AfterAStopWhoseWaitRanOutTheNextStartsFirstKeyShows) {
     // The display's thread cannot end within the stop's bound.
     start();
-    s.key(KEY_UP);
-    ASSERT_TRUE(shows(Percent(StepUp(0.5f))));
     {
-        BusyWindowThread busy(DisplayThread(), 2600);
-        s.key(KEY_UP);
-        ASSERT_TRUE(WaitFor([] { return BusyWindowThread::busy(); }, 1000));
+        auto busy = BusyDrawingTheNextKey(s, 2600);
+        ASSERT_TRUE(busy);
         DWORD before = GetTickCount();
         s.stop();
         EXPECT_GE(GetTickCount() - before, 1900u) << "the stop waited its bound";
@@ -430,22 +441,17 @@ TEST_F(LevelDisplay, AfterAStopWhoseWaitRanOutTheNextStartsFirstKeyShows) {
 }
 
 TEST_F(LevelDisplay, AKeyDuringTheFadeBringsItBackForAWholeHold) {
-    auto alpha = [] {
-        BYTE value = 0;
-        DWORD flags = 0;
-        HWND display = FindLevelDisplay();
-        return display && GetLayeredWindowAttributes(display, nullptr, &value, &flags) ? value : 0;
-    };
     start();
     s.key(KEY_UP);
     ASSERT_TRUE(shows(Percent(StepUp(0.5f))));
-    const BYTE opaque = alpha();
-    ASSERT_TRUE(WaitFor([&] { return alpha() != 0 && alpha() < opaque; }, 3000)) << "fading";
+    const BYTE opaque = DisplayAlpha();
+    ASSERT_TRUE(WaitFor([&] { return DisplayAlpha() != 0 && DisplayAlpha() < opaque; }, 3000))
+        << "fading";
     s.key(KEY_UP);
     ASSERT_TRUE(WaitFor(
-        [&] { return alpha() == opaque && Shown() == Percent(StepUp(StepUp(0.5f))); }, 500));
+        [&] { return DisplayAlpha() == opaque && Shown() == Percent(StepUp(StepUp(0.5f))); }, 500));
     WaitFor([] { return false; }, 800);
-    EXPECT_EQ(opaque, alpha()) << "still fully up 0.8 s after the key";
+    EXPECT_EQ(opaque, DisplayAlpha()) << "still fully up 0.8 s after the key";
     EXPECT_TRUE(WaitFor([&] { return gone(); }, 3000));
     s.stop();
 }
@@ -503,13 +509,6 @@ COLORREF DisplayBackground() {
     COLORREF color = GetPixel(dc, 6, rc.bottom / 2);
     ReleaseDC(display, dc);
     return color;
-}
-
-BYTE DisplayAlpha() {
-    BYTE value = 0;
-    DWORD flags = 0;
-    HWND display = FindLevelDisplay();
-    return display && GetLayeredWindowAttributes(display, nullptr, &value, &flags) ? value : 0;
 }
 
 const char kPersonalize[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
