@@ -18,9 +18,11 @@ int LevelOf(float scalar) {
 
 } // namespace
 
-CCoreAudioBackend* CCoreAudioBackend::Open(COutputChangeSignal& signal) {
+CCoreAudioBackend* CCoreAudioBackend::Open(COutputChangeSignal& signal,
+                                           ComPtr<IMMDeviceEnumerator>&& enumerator) {
     CCoreAudioBackend* backend = new (std::nothrow) CCoreAudioBackend(signal);
-    if (backend != nullptr && FAILED(backend->m_endpoint.Open())) {
+    if (backend != nullptr &&
+        FAILED(backend->m_endpoint.Open(static_cast<ComPtr<IMMDeviceEnumerator>&&>(enumerator)))) {
         delete backend;
         return nullptr;
     }

@@ -3,14 +3,17 @@
 #pragma once
 
 #include "../framework/ScopedWin.h"
+#include "../framework/TextCopy.h"
 #include "DefaultEndpoint.h"
 #include "VolumeBackend.h"
 
 class CCoreAudioBackend final : public IVolumeBackend {
   public:
-    // Opens the default endpoint; null when it cannot be opened (no COM on the thread, no
-    // device, activation refused). The signal learns of the system's changes of output.
-    static CCoreAudioBackend* Open(COutputChangeSignal& signal);
+    // Opens the default endpoint through `enumerator`, or one made afresh when it is empty; null
+    // when it cannot be opened (no COM on the thread, no device, activation refused). The signal
+    // learns of the system's changes of output.
+    static CCoreAudioBackend* Open(COutputChangeSignal& signal,
+                                   ComPtr<IMMDeviceEnumerator>&& enumerator);
 
     bool IsUsable() override { return true; }
     int GetVolume() override;
@@ -19,7 +22,6 @@ class CCoreAudioBackend final : public IVolumeBackend {
     void ChangeVolume(int nAction) override;
     void SetAudioOn(BOOL bOn) override;
 
-    void LetGoAtUnload() override { m_endpoint.LetGoAtUnload(); }
     OutputChange PrepareOutputChange() override { return m_endpoint.PrepareChange(); }
     void CompleteOutputChange() override;
     bool IsOutputGone() override { return m_endpoint.IsGone(); }
@@ -29,7 +31,7 @@ class CCoreAudioBackend final : public IVolumeBackend {
     int PercentOf(int nLevel) override;
     bool ReadMute(bool& bMuted) override;
     void OutputName(LPWSTR pszName, int cchName) override {
-        lstrcpynW(pszName, m_endpoint.HeldName(), cchName);
+        CopyCutText(pszName, cchName, m_endpoint.HeldName());
     }
 
   private:

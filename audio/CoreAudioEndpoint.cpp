@@ -3,6 +3,7 @@
 #include <mmdeviceapi.h>
 #include <endpointvolume.h>
 
+#include "../framework/TextCopy.h"
 #include "CoreAudioIds.h"
 
 namespace {
@@ -83,6 +84,6 @@ void ReadFriendlyName(IMMDevice* device, LPWSTR pszName, int cchName) {
     PropVariantInit(&value);
     if (SUCCEEDED(properties->GetValue(kFriendlyName, &value)) && value.vt == VT_LPWSTR &&
         value.pwszVal != nullptr)
-        lstrcpynW(pszName, value.pwszVal, cchName);
+        CopyCutText(pszName, cchName, value.pwszVal);
     PropVariantClear(&value);
 }

@@ -21,8 +21,9 @@ CDefaultEndpoint::~CDefaultEndpoint() {
     m_pEnumerator.Reset();
 }
 
-HRESULT CDefaultEndpoint::Open() {
-    HRESULT hr = CreateDeviceEnumerator(m_pEnumerator);
+HRESULT CDefaultEndpoint::Open(ComPtr<IMMDeviceEnumerator>&& enumerator) {
+    m_pEnumerator = static_cast<ComPtr<IMMDeviceEnumerator>&&>(enumerator);
+    HRESULT hr = m_pEnumerator ? S_OK : CreateDeviceEnumerator(m_pEnumerator);
     if (FAILED(hr))
         return hr;
     hr = OpenDefaultEndpoint(m_pEnumerator.Get(), m_pEndpointVolume, &m_id);
@@ -30,8 +31,6 @@ HRESULT CDefaultEndpoint::Open() {
         m_pEnumerator.Reset();
         return hr;
     }
-    m_enumeratorProvider = ProviderOf(m_pEnumerator.Get());
-    m_endpointProvider = ProviderOf(m_pEndpointVolume.Get());
     // News from before this start concern no output of this run. Without the device's
     // identifier a move cannot be told from news about other devices: the default is not
     // followed then, and only a device that is gone is replaced.

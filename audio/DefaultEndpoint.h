@@ -26,10 +26,10 @@ class CDefaultEndpoint {
     CDefaultEndpoint(const CDefaultEndpoint&) = delete;
     CDefaultEndpoint& operator=(const CDefaultEndpoint&) = delete;
 
-    // Opens the current default and registers the signal for the system's notifications. A
-    // registration that is refused leaves the output held as it is: a device that goes away is
-    // still replaced, when a call finds it gone.
-    HRESULT Open();
+    // Opens the current default through `enumerator` (made afresh when empty) and registers the
+    // signal for the system's notifications. A registration that is refused leaves the output held
+    // as it is: a device that goes away is still replaced, when a call finds it gone.
+    HRESULT Open(ComPtr<IMMDeviceEnumerator>&& enumerator);
 
     // Calls on the held output. A device that is gone (unplugged, disabled) answers
     // AUDCLNT_E_DEVICE_INVALIDATED: the output is marked gone until it is replaced, and the
@@ -57,12 +57,6 @@ class CDefaultEndpoint {
     OutputChange PrepareChange();
     // The output opened by PrepareChange takes the held one's place.
     void CompleteChange();
-    // An unload inside the loader lock, where no library may be freed: the providers stay
-    // loaded for the rest of the process.
-    void LetGoAtUnload() {
-        (void)m_enumeratorProvider.release();
-        (void)m_endpointProvider.release();
-    }
     // The held device, found gone, opened afresh by its identifier wherever the default is;
     // false when it is still away.
     bool ReopenHeld();
@@ -82,11 +76,6 @@ class CDefaultEndpoint {
     static constexpr HRESULT kDeviceInvalidated = static_cast<HRESULT>(0x88890004);
 
     COutputChangeSignal& m_signal;
-    // The libraries of the enumerator and of the endpoints, held until they are released: an
-    // unload without a stop may release them after the host let COM go. Declared first, they go
-    // last.
-    UniqueModule m_enumeratorProvider;
-    UniqueModule m_endpointProvider;
     ComPtr<IMMDeviceEnumerator> m_pEnumerator;
     bool m_bRegistered = false;
     UniqueCoTaskString m_id; // empty when the device did not tell it

@@ -38,27 +38,38 @@ MMRESULT WINAPI NoDevCaps(UINT_PTR, LPMIXERCAPSA, UINT) {
 
 } // namespace
 
-SystemMixerApi::SystemMixerApi(bool load)
-    : m_winmm(load ? LoadSystemLibrary("winmm.dll") : UniqueModule()),
-      m_api{NoDevices,    NoWaveOpen,      NoWaveClose,        NoGetId,
-            NoOpen,       NoClose,         NoLineInfo,         NoLineControls,
-            NoDetails,    NoDetails,       ::RegisterClassExA, ::CreateWindowExA,
-            ::ShowWindow, ::DestroyWindow, ::UnregisterClassA, NoDevCaps} {
-    if (!m_winmm)
-        return;
-    MixerApi api = m_api;
+const MixerApi& NoMixerApi() {
+    static const MixerApi api = {
+        NoDevices,    NoWaveOpen,      NoWaveClose,        NoGetId,
+        NoOpen,       NoClose,         NoLineInfo,         NoLineControls,
+        NoDetails,    NoDetails,       ::RegisterClassExA, ::CreateWindowExA,
+        ::ShowWindow, ::DestroyWindow, ::UnregisterClassA, NoDevCaps};
+    return api;
+}
+
+bool LoadSystemMixerApi(MixerApi& api) {
+    HMODULE winmm = LoadSystemLibrary("winmm.dll").release();
+    HMODULE pinned = nullptr;
+    // Pinned, and the counted reference kept too: never given back.
+    if (winmm == nullptr ||
+        !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                            reinterpret_cast<LPCWSTR>(winmm), &pinned))
+        return false;
+    HMODULE lookup = winmm;
+    MixerApi found = api;
     bool complete =
-        GetSystemProc(m_winmm, "mixerGetNumDevs", api.mixerGetNumDevs) &&
-        GetSystemProc(m_winmm, "waveOutOpen", api.waveOutOpen) &&
-        GetSystemProc(m_winmm, "waveOutClose", api.waveOutClose) &&
-        GetSystemProc(m_winmm, "mixerGetID", api.mixerGetID) &&
-        GetSystemProc(m_winmm, "mixerOpen", api.mixerOpen) &&
-        GetSystemProc(m_winmm, "mixerClose", api.mixerClose) &&
-        GetSystemProc(m_winmm, "mixerGetLineInfoA", api.mixerGetLineInfoA) &&
-        GetSystemProc(m_winmm, "mixerGetLineControlsA", api.mixerGetLineControlsA) &&
-        GetSystemProc(m_winmm, "mixerGetControlDetailsA", api.mixerGetControlDetailsA) &&
-        GetSystemProc(m_winmm, "mixerSetControlDetails", api.mixerSetControlDetails) &&
-        GetSystemProc(m_winmm, "mixerGetDevCapsA", api.mixerGetDevCapsA);
+        GetSystemProc(lookup, "mixerGetNumDevs", found.mixerGetNumDevs) &&
+        GetSystemProc(lookup, "waveOutOpen", found.waveOutOpen) &&
+        GetSystemProc(lookup, "waveOutClose", found.waveOutClose) &&
+        GetSystemProc(lookup, "mixerGetID", found.mixerGetID) &&
+        GetSystemProc(lookup, "mixerOpen", found.mixerOpen) &&
+        GetSystemProc(lookup, "mixerClose", found.mixerClose) &&
+        GetSystemProc(lookup, "mixerGetLineInfoA", found.mixerGetLineInfoA) &&
+        GetSystemProc(lookup, "mixerGetLineControlsA", found.mixerGetLineControlsA) &&
+        GetSystemProc(lookup, "mixerGetControlDetailsA", found.mixerGetControlDetailsA) &&
+        GetSystemProc(lookup, "mixerSetControlDetails", found.mixerSetControlDetails) &&
+        GetSystemProc(lookup, "mixerGetDevCapsA", found.mixerGetDevCapsA);
     if (complete)
-        m_api = api;
+        api = found;
+    return complete;
 }

@@ -28,22 +28,10 @@ struct MixerApi {
     MMRESULT(WINAPI* mixerGetDevCapsA)(UINT_PTR, LPMIXERCAPSA, UINT);
 };
 
-// The platform's own functions. winmm is loaded only for as long as this object lives: the
-// mixer back-end serves old Windows only, and a plug-in that never opens it should not make
-// its host load the multimedia library.
-class SystemMixerApi {
-  public:
-    // Without `load`, nothing is loaded and every call is refused.
-    explicit SystemMixerApi(bool load);
-    SystemMixerApi(const SystemMixerApi&) = delete;
-    SystemMixerApi& operator=(const SystemMixerApi&) = delete;
+// Stand-ins for a system without winmm: no device, and every other call refused.
+const MixerApi& NoMixerApi();
 
-    const MixerApi& api() const { return m_api; }
-    // Keeps winmm loaded for the rest of the process: no library may be freed while the
-    // loader lock is held.
-    void LetGo() { (void)m_winmm.release(); }
-
-  private:
-    UniqueModule m_winmm;
-    MixerApi m_api;
-};
+// winmm's functions into `api`, winmm pinned for the rest of the process (no library may be freed
+// inside the loader lock, where a stop or an unload may come). False, and `api` as it was, when
+// winmm cannot be had whole. Calls the loader: never under a lock of the plug-in's.
+bool LoadSystemMixerApi(MixerApi& api);

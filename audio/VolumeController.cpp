@@ -5,16 +5,32 @@
 #include "VolumeOutMaster.h"
 #include "WindowsVersion.h"
 
-IVolumeBackend* CreateSystemVolumeBackend(bool bCoreAudio, COutputChangeSignal& signal) {
-    if (bCoreAudio)
-        return CCoreAudioBackend::Open(signal);
-    return CMixerBackend::Attach(new (std::nothrow) CVolumeOutMaster());
+IVolumeBackend* CreateSystemVolumeBackend(BackendLibraries& libraries,
+                                          COutputChangeSignal& signal) {
+    if (libraries.bCoreAudio)
+        return CCoreAudioBackend::Open(
+            signal, static_cast<ComPtr<IMMDeviceEnumerator>&&>(libraries.pEnumerator));
+    return CMixerBackend::Attach(new (std::nothrow) CVolumeOutMaster(libraries.mixer));
+}
+
+void CVolumeController::HaveLibraries(BackendLibraries&& libraries) {
+    if (m_bHasLibraries.load() || m_pBackend)
+        return;
+    m_libraries.bCoreAudio = libraries.bCoreAudio;
+    m_libraries.bLoaded = libraries.bLoaded;
+    m_libraries.mixer = libraries.mixer;
+    m_libraries.pEnumerator = static_cast<ComPtr<IMMDeviceEnumerator>&&>(libraries.pEnumerator);
+    m_bHasLibraries = libraries.bLoaded;
 }
 
 CVolumeController::OpenResult CVolumeController::Open() {
     if (m_pBackend)
         return OpenResult::AlreadyOpen;
-    m_pBackend.reset(m_pfnCreate(IsVistaOrLater() != FALSE, m_signal));
+    // Without the libraries (they could not be had): the back-end of the running Windows all the
+    // same, which then finds no device, or no winmm.
+    if (!m_bHasLibraries.load())
+        m_libraries.bCoreAudio = IsVistaOrLater() != FALSE;
+    m_pBackend.reset(m_pfnCreate(m_libraries, m_signal));
     if (!m_pBackend)
         return OpenResult::Failed;
     return m_pBackend->IsUsable() ? OpenResult::Opened : OpenResult::Failed;

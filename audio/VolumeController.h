@@ -4,16 +4,20 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <memory>
 
+#include "BackendLibraries.h"
 #include "OutputChangeSignal.h"
 #include "VolumeBackend.h"
 
-// Makes the back-end for Core Audio (true) or the mixer (false); null when it cannot be opened.
-// A mixer back-end whose line is unusable is still made: it stays attached. Core Audio hears of
-// the system's changes of output through the signal.
-using VolumeBackendFactory = IVolumeBackend* (*)(bool bCoreAudio, COutputChangeSignal& signal);
-IVolumeBackend* CreateSystemVolumeBackend(bool bCoreAudio, COutputChangeSignal& signal);
+// Makes the back-end for Core Audio or the mixer, as `libraries` says, with what they hold; null
+// when it cannot be opened. A mixer back-end whose line is unusable is still made: it stays
+// attached. Core Audio hears of the system's changes of output through the signal.
+// The back-end may take the enumerator that `libraries` holds.
+using VolumeBackendFactory = IVolumeBackend* (*)(BackendLibraries& libraries,
+                                                 COutputChangeSignal& signal);
+IVolumeBackend* CreateSystemVolumeBackend(BackendLibraries& libraries, COutputChangeSignal& signal);
 
 class CVolumeController {
   public:
@@ -24,8 +28,14 @@ class CVolumeController {
     CVolumeController(const CVolumeController&) = delete;
     CVolumeController& operator=(const CVolumeController&) = delete;
 
-    // Opens the back-end of the running Windows unless one is open. A mixer back-end that is
-    // not usable stays open but answers Failed.
+    // Whether the back-end's libraries are had (HaveLibraries): read without a lock, so that a
+    // start loads them only once, before it takes the plug-in's lock.
+    bool HasLibraries() const { return m_bHasLibraries.load(); }
+    // Keeps what LoadBackendLibraries had, unless the controller has them already.
+    void HaveLibraries(BackendLibraries&& libraries);
+    // Opens the back-end of the running Windows unless one is open, with the libraries had
+    // before. No loader call when they are had. A mixer back-end that is not usable stays open
+    // but answers Failed.
     OpenResult Open();
     void Close();
     // Closes at an unload without a stop, inside the loader lock.
@@ -64,6 +74,9 @@ class CVolumeController {
 
   private:
     VolumeBackendFactory m_pfnCreate;
+    // Read by the back-end for as long as it lives: set only while none is open.
+    BackendLibraries m_libraries;
+    std::atomic<bool> m_bHasLibraries{false};
     // Lives as long as the controller, longer than any back-end that registers it.
     COutputChangeSignal m_signal;
     std::unique_ptr<IVolumeBackend> m_pBackend;

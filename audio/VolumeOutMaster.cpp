@@ -67,11 +67,7 @@ void CVolumeOutMaster::WindowCloser::operator()(HWND hWnd) const {
         CloseOnItsThread(hWnd);
 }
 
-CVolumeOutMaster::CVolumeOutMaster() : m_system(true), m_api(m_system.api()) {
-    Open();
-}
-
-CVolumeOutMaster::CVolumeOutMaster(const MixerApi& api) : m_system(false), m_api(api) {
+CVolumeOutMaster::CVolumeOutMaster(const MixerApi& api) : m_api(api) {
     Open();
 }
 
@@ -95,7 +91,6 @@ void CVolumeOutMaster::LetGoAtUnload() {
         CloseOnItsThread(hWnd);
     (void)m_hMixer.release();
     (void)m_notifyClass.release();
-    m_system.LetGo();
     m_bLineFound = false;
     m_bUsable = false;
     g_pNotifyTarget = nullptr;

@@ -13,7 +13,7 @@
 
 class CVolumeOutMaster final : public IVolume, public ProcessHeapObject {
   public:
-    CVolumeOutMaster();
+    // Opens the mixer through `api`, which outlives the object.
     explicit CVolumeOutMaster(const MixerApi& api);
     ~CVolumeOutMaster();
 
@@ -42,8 +42,8 @@ class CVolumeOutMaster final : public IVolume, public ProcessHeapObject {
 
     // For a module that is being unloaded without a stop: inside the loader lock nothing may be
     // destroyed, freed or waited for. The window is handed back to the system's procedure and
-    // asked to close on its own thread; the mixer handle and the library reference are left
-    // to the process. The destructor then has nothing left to close.
+    // asked to close on its own thread; the mixer handle is left to the process (winmm is pinned
+    // for it anyway). The destructor then has nothing left to close.
     void LetGoAtUnload();
 
   private:
@@ -66,7 +66,6 @@ class CVolumeOutMaster final : public IVolume, public ProcessHeapObject {
     // One pass over the line's switch controls; false when a call was refused on the way.
     bool TrySwitchOutput(bool bOn);
 
-    SystemMixerApi m_system; // loaded only when no functions were given
     const MixerApi& m_api;
     bool m_bLineFound = false;
     bool m_bUsable = false;

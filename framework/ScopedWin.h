@@ -64,16 +64,14 @@ template <typename T, auto Close> struct CloseWith {
 using UniqueModule = UniqueAny<HMODULE, CloseWith<HMODULE, ::FreeLibrary>>;
 using UniqueRegKey = UniqueAny<HKEY, CloseWith<HKEY, ::RegCloseKey>>;
 using UniqueHook = UniqueAny<HHOOK, CloseWith<HHOOK, ::UnhookWindowsHookEx>>;
-// A counted reference to the module whose code holds the vtable of the COM object `p`: its
-// provider's library. Held alongside the object, it keeps that code mapped until the object is
-// released, even when the release comes after the object's creator let COM go (which may free
-// the library). Empty for a null object.
-template <typename T> UniqueModule ProviderOf(T* p) {
+// Pins the module whose code holds the vtable of the COM object `p` (its provider's library) for
+// the rest of the process: its objects may then be released at any time, even after their creator
+// let COM go (which may free the library). False for a null object or an address in no module.
+template <typename T> bool PinProviderOf(T* p) {
     HMODULE module = nullptr;
-    if (p == nullptr || !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                                            *reinterpret_cast<LPCWSTR const*>(p), &module))
-        return UniqueModule();
-    return UniqueModule(module);
+    return p != nullptr && GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                                  GET_MODULE_HANDLE_EX_FLAG_PIN,
+                                              *reinterpret_cast<LPCWSTR const*>(p), &module);
 }
 // A kernel object's handle (a process, a thread, an event); null is the empty value.
 using UniqueHandle = UniqueAny<HANDLE, CloseWith<HANDLE, ::CloseHandle>>;

@@ -15,10 +15,13 @@ UniqueModule LoadSystemLibrary(const char* pszName);
 
 // The address of an export of `module` as a function pointer of type T; false (and `proc` left
 // as it was) when the module is empty or lacks it.
-template <typename T> bool GetSystemProc(const UniqueModule& module, const char* pszName, T& proc) {
-    FARPROC found = module ? GetProcAddress(module.get(), pszName) : nullptr;
+template <typename T> bool GetSystemProc(HMODULE module, const char* pszName, T& proc) {
+    FARPROC found = module ? GetProcAddress(module, pszName) : nullptr;
     if (found == nullptr)
         return false;
     proc = reinterpret_cast<T>(reinterpret_cast<void*>(found));
     return true;
+}
+template <typename T> bool GetSystemProc(const UniqueModule& module, const char* pszName, T& proc) {
+    return GetSystemProc(module.get(), pszName, proc);
 }

@@ -13,7 +13,8 @@
 //   2. PLUGIN_MSG_LOAD_SETTINGS: the plug-in reads its eight settings through the callback.
 //      The enable switch, the hot keys and the level display's switch come from them.
 //   3. PLUGIN_MSG_START when the host starts: opens the master volume (COM must already be
-//      initialised on the calling thread) and, with the remember option on, stores the
+//      initialised on the calling thread; the libraries it needs are loaded at the first start
+//      and pinned for the rest of the process) and, with the remember option on, stores the
 //      system's level and puts back the one last used with the host on that output ("Volume",
 //      unless it was stored on another output and this one has a level of its own). A run
 //      that never stopped (its host died, or unloaded the plug-in without a stop) left a mark
@@ -29,10 +30,13 @@
 //      output that went and came back is the same output: no move. A key that acts while
 //      started shows the level on screen ("ShowLevel" on): a window of class "VelkoraLevel"
 //      on a thread of the plug-in's own, made at the key, gone 1.5 s after the last one; the
-//      key never waits for it.
+//      key never waits for it. Screen readers are told of each level it settles on, once.
 //   5. PLUGIN_MSG_STOP when the host stops: hides the level display and ends its thread
-//      (waiting at most 2 s: a stop sent inside the loader lock goes on without it), ends what
-//      the start began, on the output held, and removes the run's mark.
+//      (waiting at most 2 s), ends what the start began, on the output held, and removes the
+//      run's mark. It may be sent from the host's own DllMain, inside the loader lock, while
+//      other host threads send keys: the plug-in calls the loader and waits for threads only
+//      without its own lock, and there waits for the display's window, not for its thread,
+//      which can end only once the loader lock is free.
 //   6. Unload. A module unloaded without a stop stops listening for output changes and
 //      releases the device, but neither unmutes nor stores a level: its mark stays, for the
 //      next start to finish. While the level display is up, its thread holds the module: the

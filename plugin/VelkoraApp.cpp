@@ -24,7 +24,7 @@ CVelkoraApp::~CVelkoraApp() {
 }
 
 void CVelkoraApp::LoadSettings() {
-    CriticalSectionLock lock(m_lock);
+    Held held(*this);
     m_settings.ForEach([this](const char* key, auto& value, int nDefault) {
         value = static_cast<std::remove_reference_t<decltype(value)>>(
             GetHostProfileInt(SETTINGS_SECTION, key, nDefault));
@@ -33,7 +33,7 @@ void CVelkoraApp::LoadSettings() {
 }
 
 void CVelkoraApp::SaveSettings() {
-    CriticalSectionLock lock(m_lock);
+    Held held(*this);
     m_settings.ForEach([this](const char* key, auto value, int) {
         WriteHostProfileInt(SETTINGS_SECTION, key, static_cast<int>(value));
     });
@@ -43,7 +43,7 @@ void CVelkoraApp::SaveSettings() {
 int CVelkoraApp::Configure(HWND hwndOwner) {
     CVelkoraDlg dialog(hwndOwner);
     {
-        CriticalSectionLock lock(m_lock);
+        Held held(*this);
         if (m_pOpenDialog != nullptr) {
             // One dialog at a time: a second would re-enable the host under the first, and
             // the first would then overwrite its edits.
@@ -55,7 +55,7 @@ int CVelkoraApp::Configure(HWND hwndOwner) {
         dialog.m_settings = m_settings;
     }
     INT_PTR result = dialog.DoModal();
-    CriticalSectionLock lock(m_lock);
+    Held held(*this);
     m_pOpenDialog = nullptr;
     if (result != IDOK)
         return 0;
@@ -82,15 +82,24 @@ void CVelkoraApp::ReleaseVolumeControl() {
 }
 
 void CVelkoraApp::Start() {
-    CriticalSectionLock lock(m_lock);
+    // The back-end's libraries are had before the lock: loading one, or Core Audio's first
+    // activation in the host's apartment, calls the loader.
+    if (m_settings.m_bEnabled && !m_volume.HasLibraries()) {
+        BackendLibraries libraries = LoadBackendLibraries();
+        Held held(*this);
+        m_volume.HaveLibraries(static_cast<BackendLibraries&&>(libraries));
+    }
+    Held held(*this);
     if (m_settings.m_bEnabled)
         InitVolumeControl();
 }
 
 void CVelkoraApp::Stop() {
     CLevelDisplay::Ending display;
+    bool outermost = false;
     {
-        CriticalSectionLock lock(m_lock);
+        Held held(*this);
+        outermost = held.Outermost();
         // A stop undoes what is open, whatever the enable switch says by now (it may have been
         // switched off mid-run); with nothing open there is nothing to undo. A stop sent from
         // inside this one (a host that answers a log line with a stop) finds the work under way:
@@ -105,8 +114,11 @@ void CVelkoraApp::Stop() {
         display = StopWork();
     }
     // The display goes with every stop, before it returns; keys from other threads meanwhile
-    // find the plug-in stopped, and never wait for the display.
-    m_display.WaitGone(display);
+    // find the plug-in stopped, and never wait for the display. A stop sent from inside another
+    // message (the host's callback) holds the lock still: there the display's thread ends on its
+    // own, unwaited.
+    if (outermost)
+        m_display.WaitGone(display);
 }
 
 CLevelDisplay::Ending CVelkoraApp::StopWork() {
@@ -127,7 +139,7 @@ CLevelDisplay::Ending CVelkoraApp::StopWork() {
 }
 
 int CVelkoraApp::OnHotKey(DWORD dwKeyCode) {
-    CriticalSectionLock lock(m_lock);
+    Held held(*this);
     const VelkoraSettings& s = m_settings;
     int nAction; // a ChangeVolume code, or 0 for the mute key
     if (s.m_dwHKVolUp.Matches(dwKeyCode))
@@ -162,8 +174,9 @@ void CVelkoraApp::ShowLevel() {
     if (!m_settings.m_bShowLevel || !m_settings.m_bEnabled || m_bStopping)
         return;
     LevelView view;
+    // The display's thread, if one is to be made, is made as the lock is let go.
     if (m_volume.DescribeLevel(view.nPercent, view.bMuted, view.szName, ARRAYSIZE(view.szName)))
-        m_display.Show(view);
+        m_display.Post(view);
 }
 
 void CVelkoraApp::RunKeyAction(int nAction) {

@@ -5,6 +5,12 @@
 // the work of every message is done under one lock, which the thread inside may take again (a
 // message sent from the host's callback). The messages answered from state read or write one
 // aligned 32-bit value and take no lock. The settings dialog's modal loop runs unlocked.
+//
+// A host may also send a stop from its own DllMain, holding the loader's lock, while another of its
+// threads is inside the plug-in: so nothing done under the plug-in's lock calls the loader (module
+// look-up, library load or free) or waits for a thread. What needs either is done once the
+// outermost holder of the lock has let go: the back-end's libraries are had before the start takes
+// it, the level display's thread is made after, and a stop waits for the display after.
 #pragma once
 
 #include <windows.h>
@@ -49,6 +55,29 @@ class CVelkoraApp : public CWinApp {
     int OnHotKey(DWORD dwKeyCode);
 
   private:
+    // The plug-in's lock for one message's work. As the outermost holder lets go, it does what may
+    // not be done under the lock: makes the display's thread that a key asked for.
+    class Held {
+      public:
+        explicit Held(CVelkoraApp& app) : m_app(app) {
+            m_app.m_lock.Enter();
+            ++m_app.m_nHeld;
+        }
+        ~Held() {
+            bool outermost = --m_app.m_nHeld == 0;
+            m_app.m_lock.Leave();
+            if (outermost)
+                m_app.m_display.Launch();
+        }
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+        // No message of this thread holds the lock around this one.
+        bool Outermost() const { return m_app.m_nHeld == 1; }
+
+      private:
+        CVelkoraApp& m_app;
+    };
+
     // Opens the back-end and runs the start half of the volume memory; TRUE when a back-end
     // was open already or has just been opened.
     BOOL InitVolumeControl();
@@ -65,6 +94,7 @@ class CVelkoraApp : public CWinApp {
     void ShowLevel();
 
     CriticalSection m_lock;
+    int m_nHeld = 0; // how deep the thread holding the lock holds it
     VelkoraSettings m_settings;
     BOOL m_bSettingsChanged = FALSE;
     HostCallbackProc m_pfnHostCallback = nullptr;

@@ -568,7 +568,7 @@ TEST_F(LevelDisplay, WithoutAnimationsItGoesAtOnceWhenItsHoldEnds) {
     s.stop();
 }
 
-TEST_F(LevelDisplay, ScreenReadersAreToldOfEachShowingAndChange) {
+TEST_F(LevelDisplay, ScreenReadersHearEachLevelItSettlesOnOnce) {
     // A listener in a process of its own, as a screen reader listens.
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
@@ -593,20 +593,35 @@ TEST_F(LevelDisplay, ScreenReadersAreToldOfEachShowingAndChange) {
     };
     ASSERT_TRUE(WaitFor([&] { return heard().find("ready") != std::string::npos; }, 10000));
     start();
+    auto pause = [](DWORD ms) { WaitFor([] { return false; }, ms); };
     s.key(KEY_UP);
     ASSERT_TRUE(shows(Percent(StepUp(0.5f))));
-    s.key(KEY_UP); // a change in place
-    ASSERT_TRUE(shows(Percent(StepUp(StepUp(0.5f)))));
+    pause(600);
+    // A quick series: heard once, as the level it settles on.
+    float level = StepUp(0.5f);
+    for (int i = 0; i < 6; ++i) {
+        s.key(KEY_UP);
+        level = StepUp(level);
+        pause(40);
+    }
+    ASSERT_TRUE(shows(Percent(level)));
+    pause(600);
+    // A held key at the top: the same text, heard once.
+    for (int i = 0; i < 3; ++i) {
+        s.key(KEY_MAX);
+        pause(400);
+    }
     WaitForSingleObject(listener.hProcess, 10000);
     CloseHandle(listener.hThread);
     CloseHandle(listener.hProcess);
     std::string events = heard();
-    size_t live = 0;
+    std::vector<std::string> live;
     for (size_t at = events.find("8019 Volume "); at != std::string::npos;
          at = events.find("8019 Volume ", at + 1))
-        ++live;
-    EXPECT_EQ(2u, live) << events;
-    EXPECT_NE(std::string::npos, events.find("8019 " + Percent(StepUp(StepUp(0.5f))))) << events;
+        live.push_back(events.substr(at + 5, events.find('\n', at) - at - 5));
+    const std::vector<std::string> expected = {Percent(StepUp(0.5f)), Percent(level),
+                                               "Volume 100%, Virtual output 1"};
+    EXPECT_EQ(expected, live) << events;
     // Before Windows 10 (Wine reports Windows 7 unless told otherwise) the alert that screen
     // readers speak there as well; none on Windows 10.
     OSVERSIONINFOW version = {};
@@ -644,11 +659,133 @@ TEST_F(LevelDisplay, ALongNameWidensTheDisplayAndStaysWholeInItsText) {
     s.stop();
 }
 
+TEST_F(LevelDisplay, AKeyEvery300MsKeepsItFullyUpUntilTheHoldAfterTheLast) {
+    start();
+    float level = 0.5f;
+    DWORD first = GetTickCount();
+    while (GetTickCount() - first < 3000) {
+        s.key(KEY_UP);
+        level = StepUp(level);
+        DWORD sent = GetTickCount();
+        ASSERT_TRUE(WaitFor([&] { return Shown() == Percent(level); }, 300)) << Shown();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                EXPECT_EQ(235, DisplayAlpha()) << "fully up " << GetTickCount() - first << " ms in";
+                return GetTickCount() - sent >= 300;
+            },
+            400));
+    }
+    DWORD last = GetTickCount();
+    EXPECT_TRUE(WaitFor([&] { return gone(); }, 3000));
+    EXPECT_GE(GetTickCount() - last, 1100u) << "up for the hold after the last key";
+    s.stop();
+}
+
+TEST_F(LevelDisplay, EachStopEndsItsDisplayAtOnce) {
+    start();
+    // No trace of gtest's own here: its first one starts a thread.
+    for (int round = 0; round < 10; ++round) {
+        // Right after a key: its thread may not even have begun.
+        s.key(KEY_UP);
+        DWORD before = GetTickCount();
+        s.stop();
+        EXPECT_LT(GetTickCount() - before, 500u) << "round " << round;
+        EXPECT_FALSE(WaitFor([] { return FindLevelDisplay() != nullptr; }, 300))
+            << "nothing shows after the stop, round " << round;
+        EXPECT_TRUE(gone()) << "round " << round;
+        // With the display up: the stop does not wait for the fade.
+        s.start();
+        s.key(KEY_DOWN);
+        ASSERT_TRUE(WaitFor([] { return FindLevelDisplay() != nullptr; }));
+        before = GetTickCount();
+        s.stop();
+        EXPECT_LT(GetTickCount() - before, 500u) << "round " << round;
+        EXPECT_TRUE(gone()) << "round " << round;
+        s.start();
+    }
+    s.stop();
+}
+
+TEST_F(LevelDisplay, IgnoresAClosingMessageAndShowsAgainHoweverItsThreadEnded) {
+    start();
+    s.key(KEY_UP);
+    ASSERT_TRUE(shows(Percent(StepUp(0.5f))));
+    HWND display = FindLevelDisplay();
+    SendMessageA(display, WM_CLOSE, 0, 0);
+    PostMessageA(display, WM_CLOSE, 0, 0);
+    WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(IsWindowVisible(display)) << "a closing message from another program";
+    // Its thread ended from outside, window and all: the next key shows it again.
+    DWORD id = GetWindowThreadProcessId(display, nullptr);
+    HANDLE thread = OpenThread(THREAD_TERMINATE | SYNCHRONIZE, FALSE, id);
+    ASSERT_NE(nullptr, thread);
+    ASSERT_TRUE(TerminateThread(thread, 0));
+    WaitForSingleObject(thread, 2000);
+    CloseHandle(thread);
+    ASSERT_TRUE(WaitFor([] { return FindLevelDisplay() == nullptr; }));
+    s.key(KEY_UP);
+    EXPECT_TRUE(shows(Percent(StepUp(StepUp(0.5f))))) << Shown();
+    s.stop();
+    EXPECT_EQ(0, DisplayWindows());
+}
+
+// The stack reserved for a thread of this process: from the top its thread block names down to
+// the start of the reservation.
+SIZE_T ReservedStack(DWORD threadId) {
+    struct BasicInformation {
+        LONG exitStatus;
+        PVOID teb;
+        ULONG_PTR ids[2];
+        ULONG_PTR affinity;
+        LONG priority, basePriority;
+    } basic = {};
+    using QueryProc = LONG(WINAPI*)(HANDLE, int, PVOID, ULONG, PULONG);
+    auto query = reinterpret_cast<QueryProc>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationThread")));
+    HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, threadId);
+    if (thread == nullptr || query == nullptr)
+        return 0;
+    LONG status = query(thread, 0 /* ThreadBasicInformation */, &basic, sizeof basic, nullptr);
+    CloseHandle(thread);
+    if (status != 0 || basic.teb == nullptr)
+        return 0;
+    auto* top = static_cast<BYTE*>(static_cast<NT_TIB*>(basic.teb)->StackBase);
+    MEMORY_BASIC_INFORMATION region = {};
+    if (!VirtualQuery(top - 1, &region, sizeof region))
+        return 0;
+    return static_cast<SIZE_T>(top - static_cast<BYTE*>(region.AllocationBase));
+}
+
+TEST_F(LevelDisplay, ItsThreadHasRoomOnItsStackForWhatRunsThere) {
+    start();
+    s.key(KEY_UP);
+    ASSERT_TRUE(shows(Percent(StepUp(0.5f))));
+    EXPECT_GE(ReservedStack(DisplayThread()), 256u * 1024);
+    s.stop();
+}
+
+TEST_F(LevelDisplay, AHundredCharacterNameIsWholeInItsText) {
+    std::wstring name;
+    for (int i = 0; name.size() < 100; ++i)
+        name += L"Output " + std::to_wstring(i) + L" ";
+    name.resize(100);
+    s.audio().firstName = name;
+    start();
+    s.key(KEY_UP);
+    ASSERT_TRUE(WaitFor([] { return FindLevelDisplay() != nullptr; }));
+    WCHAR text[LEVEL_TEXT_CHARS] = {};
+    EXPECT_TRUE(WaitFor([&] {
+        GetWindowTextW(FindLevelDisplay(), text, LEVEL_TEXT_CHARS);
+        return std::wstring(text) == L"Volume 52%, " + name;
+    })) << std::wstring(text).size();
+    s.stop();
+}
+
 // The display's calls that no platform can be made to refuse, through stand-ins: the module
-// reference (lent from version.dll), the stop's handle of its own, the loop's wait.
+// reference (lent from version.dll), the loop's wait.
 std::atomic<int> g_lookups{0}, g_returned{0};
 std::atomic<HMODULE> g_lent{nullptr}, g_given{nullptr};
-std::atomic<bool> g_lookupRefuses{false}, g_duplicateRefuses{false}, g_waitFails{false};
+std::atomic<bool> g_lookupRefuses{false}, g_waitFails{false};
 
 BOOL WINAPI LookupStandIn(DWORD, LPCWSTR, HMODULE* module) {
     ++g_lookups;
@@ -661,12 +798,6 @@ void WINAPI ExitStandIn(HMODULE module, DWORD code) {
     FreeLibrary(module);
     ++g_returned;
     ExitThread(code);
-}
-BOOL WINAPI DuplicateStandIn(HANDLE process, HANDLE source, HANDLE target, LPHANDLE handle,
-                             DWORD access, BOOL inherit, DWORD options) {
-    if (g_duplicateRefuses)
-        return FALSE;
-    return DuplicateHandle(process, source, target, handle, access, inherit, options);
 }
 DWORD WINAPI WaitStandIn(DWORD count, const HANDLE* handles, BOOL all, DWORD ms, DWORD wake) {
     if (g_waitFails) {
@@ -681,9 +812,8 @@ class DisplayOnStandIns : public ::testing::Test {
     void SetUp() override {
         g_lookups = g_returned = 0;
         g_lent = g_given = nullptr;
-        g_lookupRefuses = g_duplicateRefuses = g_waitFails = false;
+        g_lookupRefuses = g_waitFails = false;
         calls.pfnGetModuleHandleExW = LookupStandIn;
-        calls.pfnDuplicateHandle = DuplicateStandIn;
         calls.pfnMsgWaitForMultipleObjects = WaitStandIn;
         calls.pfnFreeLibraryAndExitThread = ExitStandIn;
         view.nPercent = 48;
@@ -724,18 +854,55 @@ TEST_F(DisplayOnStandIns, GoesAfterTheFadeWhenItsWaitsFail) {
     EXPECT_GE(GetTickCount() - shown, 1200u) << "up for its hold, not ended at once";
 }
 
-TEST_F(DisplayOnStandIns, AStopWithoutAHandleOfItsOwnStillReturnsWithTheDisplayGone) {
-    g_duplicateRefuses = true;
+// CPU time of the display's thread so far, in milliseconds.
+double DisplayThreadCpuMs() {
+    HWND display = FindLevelDisplay();
+    DWORD id = display ? GetWindowThreadProcessId(display, nullptr) : 0;
+    HANDLE thread = id ? OpenThread(THREAD_QUERY_INFORMATION, FALSE, id) : nullptr;
+    if (thread == nullptr)
+        return -1;
+    FILETIME created, exited, kernel, user;
+    BOOL ok = GetThreadTimes(thread, &created, &exited, &kernel, &user);
+    CloseHandle(thread);
+    auto ms = [](const FILETIME& t) {
+        return ((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0;
+    };
+    return ok ? ms(kernel) + ms(user) : -1;
+}
+
+TEST_F(DisplayOnStandIns, AWaitThatFailsNeverSpins) {
+    // Through the whole hold, a thread whose waits fail uses about as little time as one whose
+    // waits work: a spinning one would use most of the second.
+    for (bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "its waits fail" : "its waits work");
+        g_waitFails = fails;
+        CLevelDisplay display(calls);
+        display.Show(view);
+        ASSERT_TRUE(up());
+        WaitFor([] { return false; }, 1000);
+        double used = DisplayThreadCpuMs();
+        EXPECT_GE(used, 0.0);
+        EXPECT_LT(used, 250.0) << "ms of CPU in its first second";
+        display.Hide();
+    }
+}
+
+TEST_F(DisplayOnStandIns, EachStopReturnsOnlyOnceItsThreadHasEnded) {
+    const int before = static_cast<int>(CountThreadsOfThisProcess());
     CLevelDisplay display(calls);
-    display.Show(view);
-    ASSERT_TRUE(up());
-    display.Hide();
-    EXPECT_EQ(nullptr, FindLevelDisplay());
-    // And the next key makes it anew.
-    display.Show(view);
-    EXPECT_TRUE(up());
-    display.Hide();
-    EXPECT_EQ(nullptr, FindLevelDisplay());
+    // No trace of gtest's own here: its first one starts a thread.
+    for (int round = 0; round < 20; ++round) {
+        view.nPercent = round;
+        display.Show(view);
+        if (round % 2 == 0) {
+            ASSERT_TRUE(up()); // else stopped while its thread may still be starting
+        }
+        display.Hide();
+        EXPECT_EQ(nullptr, FindLevelDisplay());
+        EXPECT_EQ(before, static_cast<int>(CountThreadsOfThisProcess())) << "round " << round;
+        EXPECT_EQ(g_lookups.load(), g_returned.load())
+            << "its reference given back, round " << round;
+    }
 }
 
 TEST_F(DisplayOnStandIns, NoReferenceNoDisplay) {

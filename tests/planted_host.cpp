@@ -6,9 +6,11 @@
 //
 // With "hold" after the step, the host loads the library that the step uses (the common
 // controls for the dialog, winmm for the start) from the system folder itself before it loads
-// the plug-in, and checks after the plug-in is gone that its own reference is the only one left:
-// exit code 7 when the library is gone already (the plug-in gave back a reference it never
-// took), 8 when it stays after the host's own FreeLibrary (one was left behind).
+// the plug-in, and checks after the plug-in is gone that its own reference is still there (exit
+// code 7 when the library is gone already: the plug-in gave back a reference it never took). The
+// dialog's library is then the host's alone again (8 when it stays after the host's own
+// FreeLibrary: a reference was left behind); the mixer's is the process's for good (8 when it
+// goes): a stop or an unload may come inside the loader lock, where no library may be freed.
 #include <windows.h>
 #include <objbase.h>
 
@@ -96,9 +98,10 @@ int main(int argc, char** argv) {
         FreeLibrary(own);
         // The wave drivers that winmm loaded end their threads after it is freed, and those
         // hold it a moment longer: a reference left behind holds it for good.
-        for (int i = 0; i < 300 && GetModuleHandleA(held); ++i)
+        for (int i = 0; i < 100 && GetModuleHandleA(held); ++i)
             Sleep(10);
-        if (GetModuleHandleA(held))
+        bool forGood = std::strcmp(argv[2], "start") == 0;
+        if ((GetModuleHandleA(held) != nullptr) != forGood)
             return 8;
     }
     return result;

@@ -127,7 +127,8 @@ TEST(HostsLibraryReferences, AreLeftAsTheyWere) {
         std::string host = folder + c.host;
         ASSERT_TRUE(CopyFileA((ProgramFolder() + "planted_host.exe").c_str(), host.c_str(), FALSE));
         EXPECT_EQ(42u, RunAndWait("\"" + host + "\" \"" + PluginPath() + "\" " + c.step + " hold"))
-            << "7: the host's reference was given back; 8: one was left behind";
+            << "7: the host's reference was given back; 8: one was left behind (the dialog's), "
+               "or winmm went (the start's)";
         DeleteFileA(host.c_str());
     }
     RemoveDirectoryA(folder.c_str());

@@ -326,9 +326,9 @@ MMRESULT WINAPI OpenDeviceZero(LPHWAVEOUT out, UINT, LPCWAVEFORMATEX format, DWO
 }
 
 const MixerApi& WineMixer() {
-    static SystemMixerApi system(true);
     static MixerApi api = [] {
-        MixerApi a = system.api();
+        MixerApi a = NoMixerApi();
+        EXPECT_TRUE(LoadSystemMixerApi(a));
         a.waveOutOpen = OpenDeviceZero;
         return a;
     }();

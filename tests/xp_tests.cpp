@@ -78,8 +78,8 @@ class MixerController : public ::testing::Test {
         mixer.channelLevels = {250, 250};
         mixer.lineControls = {mixer.volume, {kMuteId, MIXERCONTROL_CONTROLTYPE_MUTE, 1, 0}};
     }
-    static IVolumeBackend* CreateOnFake(bool bCoreAudio, COutputChangeSignal&) {
-        EXPECT_FALSE(bCoreAudio) << "Windows XP chooses the mixer";
+    static IVolumeBackend* CreateOnFake(BackendLibraries& libraries, COutputChangeSignal&) {
+        EXPECT_FALSE(libraries.bCoreAudio) << "Windows XP chooses the mixer";
         return CMixerBackend::Attach(new (std::nothrow) CVolumeOutMaster(FakeMixer::api()));
     }
     void attach() {

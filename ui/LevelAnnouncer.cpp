@@ -34,7 +34,7 @@ bool IsWindows10OrLater() {
 CLevelAnnouncer::CLevelAnnouncer() : m_bWindows10(IsWindows10OrLater()) {}
 
 CLevelAnnouncer::~CLevelAnnouncer() {
-    Detach();
+    End();
 }
 
 void CLevelAnnouncer::Attach(HWND hWnd) {
@@ -54,7 +54,10 @@ void CLevelAnnouncer::Attach(HWND hWnd) {
                           kLiveSettingProperty, polite);
 }
 
-void CLevelAnnouncer::Announce(HWND hWnd) const {
+void CLevelAnnouncer::Announce(HWND hWnd, LPCWSTR pszText) {
+    if (lstrcmpW(pszText, m_szAnnounced) == 0)
+        return;
+    lstrcpynW(m_szAnnounced, pszText, LEVEL_TEXT_CHARS);
     NotifyWinEvent(kLiveRegionChanged, hWnd, OBJID_CLIENT, CHILDID_SELF);
     if (!m_bWindows10)
         NotifyWinEvent(EVENT_SYSTEM_ALERT, hWnd, OBJID_CLIENT, CHILDID_SELF);
@@ -67,6 +70,10 @@ void CLevelAnnouncer::Detach() {
     }
     m_pProps.Reset();
     m_hWnd = nullptr;
+}
+
+void CLevelAnnouncer::End() {
+    Detach();
     if (m_bCom) {
         CoUninitialize();
         m_bCom = false;

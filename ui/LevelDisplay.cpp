@@ -1,429 +1,228 @@
 #include "LevelDisplay.h"
 
-#include "../framework/SystemLibrary.h"
-#include "LevelAnnouncer.h"
-#include "LevelLook.h"
-#include "LevelPainter.h"
-#include "LevelPlacement.h"
+#include "LevelWindow.h"
 
 namespace {
 
-const WCHAR kClassName[] = L"VelkoraLevel";
-
-// Posted to the display's window: a newer view is there; the display is to end.
-const UINT WM_LEVEL_SHOW = WM_APP + 1;
-const UINT WM_LEVEL_END = WM_APP + 2;
-
-// Up for kHoldMs after the last key, then faded out in kFadeSteps steps of kFadeStepMs (or
-// hidden at once when the user turned the system's animations off).
-const DWORD kHoldMs = 1200;
-const DWORD kFadeStepMs = 30;
-const int kFadeSteps = 10;
-
-// How long a new thread waits for the one before to be gone, and a stop for the display.
+// How long a new thread waits for the one before to be gone (its window class must be free), and
+// a stop for the display.
 const DWORD kPreviousWaitMs = 5000;
 const DWORD kEndWaitMs = 2000;
+// A thread with nothing of the display left that has not ended after this long cannot end now
+// (the stop holds the loader lock): the stop goes on.
+const DWORD kLeavingGraceMs = 100;
+const DWORD kEndWaitSliceMs = 10;
 
-const SIZE_T kStackSize = 64 * 1024;
-
-// Whether the tick count has come to `deadline` (tick counts wrap after 49 days).
-bool Reached(DWORD now, DWORD deadline) {
-    return static_cast<LONG>(now - deadline) >= 0;
-}
-
-// Per-monitor DPI awareness for this thread where the system offers it (Windows 10 and later):
-// the display is then drawn sharp at each monitor's own scaling.
-bool MakeThreadPerMonitorDpiAware() {
-    using SetContextProc = HANDLE(WINAPI*)(HANDLE);
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    FARPROC found = user32 ? GetProcAddress(user32, "SetThreadDpiAwarenessContext") : nullptr;
-    if (found == nullptr)
-        return false;
-    auto setContext = reinterpret_cast<SetContextProc>(reinterpret_cast<void*>(found));
-    // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2, else _PER_MONITOR_AWARE.
-    return setContext(reinterpret_cast<HANDLE>(-4)) != nullptr ||
-           setContext(reinterpret_cast<HANDLE>(-3)) != nullptr;
-}
+// The thread runs COM, the accessibility services, screen readers' in-process event hooks, input
+// methods and text shaping: room for them. A reservation costs address space only while it lives.
+const SIZE_T kStackSize = 256 * 1024;
 
 } // namespace
 
-// What a key hands the thread it makes.
-struct CLevelDisplay::ThreadStart : ProcessHeapObject {
+// One display thread, shared by the display (its newest thread), the thread itself, the next
+// thread (which waits for it) and a stop (which waits for it): the last one closes its handle, so
+// each can wait on it without a handle of its own.
+struct CLevelDisplay::ThreadRecord : ProcessHeapObject {
+    LONG nRefs = 2; // the display's and the thread's own
+    HANDLE hThread = nullptr;
+    // 1 while nothing of the display is on the thread: before it begins, and once its window and
+    // class are gone.
+    volatile LONG nLeaving = 1;
+    ThreadRecord* pPrevious = nullptr; // waited for and released by this thread
     CLevelDisplay* pDisplay = nullptr;
-    HMODULE hModule = nullptr; // the module reference taken for the thread, given back as it leaves
-    DWORD dwGeneration = 0;
-    HANDLE hPrevious = nullptr; // the thread before, waited for and closed by this one
+    HMODULE hModule = nullptr; // the module reference taken for it, given back as it ends
+    DWORD dwLaunch = 0;
 };
 
-class CLevelDisplay::Thread {
+// What the window asks of the hand-over, for one launch.
+class CLevelDisplay::Source final : public ILevelSource {
   public:
-    Thread(CLevelDisplay& display, DWORD dwGeneration)
-        : m_display(display), m_dwGeneration(dwGeneration) {}
-    Thread(const Thread&) = delete;
-    Thread& operator=(const Thread&) = delete;
+    Source(CLevelDisplay& display, DWORD dwLaunch) : m_display(display), m_dwLaunch(dwLaunch) {}
 
-    void Run(HANDLE hPrevious, HINSTANCE instance);
+    bool WindowMade(HWND hWnd) override {
+        CriticalSectionLock lock(m_display.m_lock);
+        return m_display.m_handOver.WindowMade(m_dwLaunch, hWnd);
+    }
+    bool Take(LevelView& view, DWORD& dwSerial) override {
+        CriticalSectionLock lock(m_display.m_lock);
+        return m_display.m_handOver.Take(m_dwLaunch, view, dwSerial);
+    }
+    bool TryLeave(DWORD dwShownSerial) override {
+        CriticalSectionLock lock(m_display.m_lock);
+        return m_display.m_handOver.TryLeave(m_dwLaunch, dwShownSerial);
+    }
 
   private:
-    static LRESULT CALLBACK WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
-    LRESULT Handle(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
-    // Serves the window until it is gone: the hold and the fade by the clock, so that the
-    // display goes whatever a call answers.
-    void Loop(HWND hWnd);
-    // Shows the newest view afresh, placed on the foreground window's monitor, for a whole hold;
-    // false when the display is to end instead.
-    bool Present(HWND hWnd);
-    // The hold ends, the fade takes a step, or the faded display leaves (or shows a key that came
-    // meanwhile).
-    void OnDeadline(HWND hWnd);
-    void Paint(HWND hWnd);
-    UINT MonitorDpi(HMONITOR hMonitor) const;
-
     CLevelDisplay& m_display;
-    const DWORD m_dwGeneration;
-    CLevelAnnouncer m_announcer;
-    LevelView m_shown;
-    LevelColors m_colors = LevelColorsFor(LevelScheme::Dark);
-    bool m_bAnimate = true;
-    int m_nOpaque = 255;
-    DWORD m_dwShownSerial = 0;
-    UINT m_uDpi = 96;
-    int m_nAlpha = 0;
-    bool m_bFading = false;
-    DWORD m_dwDeadline = 0;
-    bool m_bDestroyed = false;
-    using GetDpiForMonitorProc = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-    GetDpiForMonitorProc m_pfnGetDpiForMonitor = nullptr;
+    const DWORD m_dwLaunch;
 };
 
-void CLevelDisplay::Show(const LevelView& view) {
+CLevelDisplay::~CLevelDisplay() {
+    Release(m_pNewest);
+}
+
+void CLevelDisplay::Release(ThreadRecord* pThread) {
+    if (pThread == nullptr || InterlockedDecrement(&pThread->nRefs) != 0)
+        return;
+    if (pThread->hThread)
+        CloseHandle(pThread->hThread);
+    delete pThread;
+}
+
+void CLevelDisplay::Post(const LevelView& view) {
     CriticalSectionLock lock(m_lock);
-    m_view = view;
-    ++m_dwSerial;
-    if (m_bRunning) {
-        // Before its window exists, the thread shows the newest view when it has made it. One
-        // notice at a time: the thread takes the newest view when it comes to it, so a held key
-        // costs the post only now and then.
-        if (m_hWnd && !m_bNoticePosted)
-            m_bNoticePosted = PostMessageW(m_hWnd, WM_LEVEL_SHOW, 0, 0) != FALSE;
-        return;
+    CLevelHandOver::Posted posted = m_handOver.Post(view);
+    if (posted.act == CLevelHandOver::Act::Notify) {
+        // A thread ended from outside leaves its window behind, and a notice posted there would
+        // never be taken: the next key makes a new one instead.
+        bool ended =
+            m_pNewest != nullptr && WaitForSingleObject(m_pNewest->hThread, 0) == WAIT_OBJECT_0;
+        if (ended || !PostMessageW(posted.hWnd, WM_LEVEL_SHOW, 0, 0)) {
+            if (m_handOver.NoticeFailed())
+                posted.act = CLevelHandOver::Act::Launch;
+        }
     }
-    // The thread's own reference to the module, given back as it leaves.
+    if (posted.act == CLevelHandOver::Act::Launch)
+        m_bLaunchDue = true;
+}
+
+void CLevelDisplay::Launch() {
+    if (!m_bLaunchDue.load())
+        return;
+    DWORD launch = 0;
+    {
+        CriticalSectionLock lock(m_lock);
+        m_bLaunchDue = false;
+        if (!m_handOver.TakeLaunch(launch))
+            return;
+    }
+    // No lock from here on: the module look-up and the thread's making.
     HMODULE module = nullptr;
-    if (!m_calls.pfnGetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                                       reinterpret_cast<LPCWSTR>(&ThreadMain), &module) ||
-        module == nullptr)
-        return;
-    auto* start = new (std::nothrow) ThreadStart;
-    if (start == nullptr) {
-        FreeLibrary(module);
+    ThreadRecord* thread = nullptr;
+    if (m_calls.pfnGetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                                      reinterpret_cast<LPCWSTR>(&ThreadMain), &module) &&
+        module != nullptr)
+        thread = new (std::nothrow) ThreadRecord;
+    if (thread != nullptr) {
+        thread->pDisplay = this;
+        thread->hModule = module;
+        thread->dwLaunch = launch;
+        thread->hThread =
+            CreateThread(nullptr, kStackSize, ThreadMain, thread,
+                         CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    }
+    if (thread == nullptr || thread->hThread == nullptr) {
+        delete thread;
+        if (module != nullptr)
+            FreeLibrary(module);
+        CriticalSectionLock lock(m_lock);
+        m_handOver.Launched(launch, false);
         return;
     }
-    start->pDisplay = this;
-    start->hModule = module;
-    start->dwGeneration = m_dwGeneration;
-    start->hPrevious = m_thread.get();
-    HANDLE thread = CreateThread(nullptr, kStackSize, ThreadMain, start,
-                                 CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-    if (thread == nullptr) {
-        delete start;
-        FreeLibrary(module);
-        return;
+    {
+        CriticalSectionLock lock(m_lock);
+        m_handOver.Launched(launch, true);
+        if (m_handOver.Begin(launch)) {
+            // It waits for the one before, whose window class must be gone first.
+            thread->pPrevious = m_pNewest;
+            m_pNewest = thread;
+        } else {
+            // A stop came meanwhile: it leaves as it begins, with no window to wait for.
+            InterlockedDecrement(&thread->nRefs);
+        }
     }
-    // The thread before is waited for by the new one, never by the key.
-    (void)m_thread.release();
-    m_thread.reset(thread);
-    ++m_dwMade;
-    m_bRunning = true;
-    m_bNoticePosted = false;
-    m_hWnd = nullptr;
-    ResumeThread(thread);
+    ResumeThread(thread->hThread);
 }
 
 CLevelDisplay::Ending CLevelDisplay::End() {
     Ending ending;
     CriticalSectionLock lock(m_lock);
-    // Threads of the generations before are to end; the next key makes a display afresh.
-    ++m_dwGeneration;
-    m_bRunning = false;
-    m_bNoticePosted = false;
-    // Without the notice (a full queue), the thread finds its display ended at its next deadline.
-    if (m_hWnd)
-        PostMessageW(m_hWnd, WM_LEVEL_END, 0, 0);
-    m_hWnd = nullptr;
-    if (m_dwMade == m_dwGone)
-        return ending;
-    ending.m_bAny = true;
-    ending.m_dwMade = m_dwMade;
-    // A handle of the stop's own: a key meanwhile may hand the thread's on and close it. The
-    // newest thread waits for those before it.
-    HANDLE thread = nullptr;
-    if (m_thread && m_calls.pfnDuplicateHandle(GetCurrentProcess(), m_thread.get(),
-                                               GetCurrentProcess(), &thread, SYNCHRONIZE, FALSE, 0))
-        ending.m_thread.reset(thread);
+    m_bLaunchDue = false;
+    // Without the notice (a full queue), the thread finds its launch ended at its next step.
+    if (HWND hWnd = m_handOver.End())
+        PostMessageW(hWnd, WM_LEVEL_END, 0, 0);
+    if (m_pNewest != nullptr) {
+        InterlockedIncrement(&m_pNewest->nRefs);
+        ending.m_pThread = m_pNewest;
+    }
     return ending;
 }
 
 void CLevelDisplay::WaitGone(Ending& ending) {
-    if (!ending.m_bAny)
+    ThreadRecord* thread = ending.m_pThread;
+    if (thread == nullptr)
         return;
-    if (ending.m_thread) {
-        WaitForSingleObject(ending.m_thread.get(), kEndWaitMs);
-        return;
-    }
-    // No handle to wait on: the threads made before the stop are counted out as they leave.
-    DWORD started = GetTickCount();
-    for (;;) {
-        {
-            CriticalSectionLock lock(m_lock);
-            if (static_cast<LONG>(m_dwGone - ending.m_dwMade) >= 0)
-                return;
+    DWORD start = GetTickCount();
+    DWORD leavingSince = 0;
+    bool leaving = false;
+    while (WaitForSingleObject(thread->hThread, kEndWaitSliceMs) == WAIT_TIMEOUT) {
+        DWORD now = GetTickCount();
+        if (now - start >= kEndWaitMs)
+            break;
+        if (thread->nLeaving == 0) {
+            leaving = false;
+        } else if (!leaving) {
+            leaving = true;
+            leavingSince = now;
+        } else if (now - leavingSince >= kLeavingGraceMs) {
+            break;
         }
-        if (GetTickCount() - started >= kEndWaitMs)
-            return;
-        Sleep(5);
     }
+    ending.m_pThread = nullptr;
+    Release(thread);
 }
 
-bool CLevelDisplay::TakeView(DWORD dwGeneration, LevelView& view, DWORD& dwSerial) {
-    CriticalSectionLock lock(m_lock);
-    if (dwGeneration != m_dwGeneration)
-        return false;
-    view = m_view;
-    dwSerial = m_dwSerial;
-    m_bNoticePosted = false;
-    return true;
+CLevelDisplay::Ending::~Ending() {
+    Release(m_pThread);
 }
 
-bool CLevelDisplay::WindowMade(DWORD dwGeneration, HWND hWnd) {
-    CriticalSectionLock lock(m_lock);
-    if (dwGeneration != m_dwGeneration)
-        return false; // ended before its window was there
-    if (hWnd == nullptr) {
-        m_bRunning = false; // nothing to show with: a later key tries afresh
-        return false;
+CLevelDisplay::Ending& CLevelDisplay::Ending::operator=(Ending&& other) noexcept {
+    if (this != &other) {
+        Release(m_pThread);
+        m_pThread = other.m_pThread;
+        other.m_pThread = nullptr;
     }
-    m_hWnd = hWnd;
-    return true;
+    return *this;
 }
 
-bool CLevelDisplay::TryLeave(DWORD dwGeneration, DWORD dwShownSerial) {
+bool CLevelDisplay::Begin(ThreadRecord& thread) {
     CriticalSectionLock lock(m_lock);
-    if (dwGeneration != m_dwGeneration)
-        return true;
-    if (m_dwSerial != dwShownSerial)
+    if (!m_handOver.Begin(thread.dwLaunch))
         return false;
-    m_bRunning = false;
-    m_hWnd = nullptr;
+    thread.nLeaving = 0;
     return true;
 }
 
-void CLevelDisplay::ThreadGone() {
+void CLevelDisplay::Left(ThreadRecord& thread) {
     CriticalSectionLock lock(m_lock);
-    ++m_dwGone;
+    thread.nLeaving = 1;
+    m_handOver.Left(thread.dwLaunch);
 }
 
 DWORD WINAPI CLevelDisplay::ThreadMain(LPVOID pParam) {
-    auto* start = static_cast<ThreadStart*>(pParam);
-    CLevelDisplay& display = *start->pDisplay;
-    HMODULE module = start->hModule;
+    ThreadRecord& thread = *static_cast<ThreadRecord*>(pParam);
+    CLevelDisplay& display = *thread.pDisplay;
+    HMODULE module = thread.hModule;
+    if (ThreadRecord* previous = thread.pPrevious) {
+        // Its window class must be gone before this one registers it again.
+        thread.pPrevious = nullptr;
+        WaitForSingleObject(previous->hThread, kPreviousWaitMs);
+        Release(previous);
+    }
     {
-        Thread thread(display, start->dwGeneration);
-        HANDLE previous = start->hPrevious;
-        delete start;
-        thread.Run(previous, module);
+        Source source(display, thread.dwLaunch);
+        CLevelWindow window(source, display.m_calls.pfnMsgWaitForMultipleObjects);
+        if (display.Begin(thread))
+            window.Run(module);
+        // Every way out comes here: the next key shows the display afresh.
+        display.Left(thread);
+        // COM and the libraries of the window's thread end after: a stop inside the loader lock
+        // need not wait for them.
     }
     // Read before the display may go: the reference this thread holds keeps the module, and so
     // the plug-in's objects, only until it is given back.
     auto exitThread = display.m_calls.pfnFreeLibraryAndExitThread;
-    display.ThreadGone();
+    Release(&thread);
     exitThread(module, 0);
     return 0;
-}
-
-void CLevelDisplay::Thread::Run(HANDLE hPrevious, HINSTANCE instance) {
-    {
-        // Its window class must be gone before this one registers it again.
-        UniqueHandle previous(hPrevious);
-        if (previous)
-            WaitForSingleObject(previous.get(), kPreviousWaitMs);
-    }
-    // Windows 8.1 and later tell each monitor's scaling; held for the thread's life.
-    UniqueModule shcore =
-        MakeThreadPerMonitorDpiAware() ? LoadSystemLibrary("shcore.dll") : UniqueModule();
-    GetSystemProc(shcore, "GetDpiForMonitor", m_pfnGetDpiForMonitor);
-
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = WndProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kClassName;
-    UniqueWindowClass windowClass(RegisterClassExW(&wc), WindowClassCloser{instance});
-    HWND hWnd = nullptr;
-    if (windowClass)
-        hWnd = CreateWindowExW(
-            WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE,
-            kClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, this);
-    if (!m_display.WindowMade(m_dwGeneration, hWnd)) {
-        if (hWnd != nullptr)
-            DestroyWindow(hWnd);
-        return;
-    }
-    m_announcer.Attach(hWnd);
-    if (Present(hWnd))
-        Loop(hWnd);
-    else
-        DestroyWindow(hWnd);
-    m_announcer.Detach();
-    // The window is gone; its class goes with windowClass.
-}
-
-void CLevelDisplay::Thread::Loop(HWND hWnd) {
-    while (!m_bDestroyed) {
-        DWORD now = GetTickCount();
-        if (Reached(now, m_dwDeadline)) {
-            OnDeadline(hWnd);
-            continue;
-        }
-        DWORD wait = m_dwDeadline - now;
-        if (m_display.m_calls.pfnMsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT) ==
-            WAIT_FAILED)
-            Sleep(wait < kFadeStepMs ? wait : kFadeStepMs); // the clock alone moves it on
-        MSG msg;
-        while (!m_bDestroyed && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
-    }
-}
-
-bool CLevelDisplay::Thread::Present(HWND hWnd) {
-    if (!m_display.TakeView(m_dwGeneration, m_shown, m_dwShownSerial))
-        return false;
-    // Placed afresh at each showing: monitors, resolutions and taskbars move.
-    HMONITOR monitor = MonitorFromWindow(GetForegroundWindow(), MONITOR_DEFAULTTOPRIMARY);
-    MONITORINFO info = {};
-    info.cbSize = sizeof info;
-    if (!GetMonitorInfoW(monitor, &info))
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &info.rcWork, 0);
-    m_uDpi = MonitorDpi(monitor);
-    // The user's theme, contrast and animations, as they are now.
-    LevelLook look = ReadLevelLook();
-    m_colors = LevelColorsFor(look.scheme);
-    m_bAnimate = look.bAnimate;
-    // Wide enough for the output's name in full, up to half the work area.
-    int content = 0;
-    if (HDC screen = GetDC(nullptr)) {
-        content = LevelContentWidth(screen, m_shown, m_uDpi);
-        ReleaseDC(nullptr, screen);
-    }
-    RECT place = PlaceLevelDisplay(info.rcWork, m_uDpi, content);
-    int width = place.right - place.left;
-    int height = place.bottom - place.top;
-
-    WCHAR text[LEVEL_TEXT_CHARS];
-    FormatLevelText(m_shown, text);
-    SetWindowTextW(hWnd, text);
-    RECT now = {};
-    GetWindowRect(hWnd, &now);
-    if (!IsWindowVisible(hWnd) || !EqualRect(&now, &place)) {
-        // The window owns the region from here on.
-        int corner = MulDiv(12, static_cast<int>(m_uDpi), 96);
-        if (HRGN region = CreateRoundRectRgn(0, 0, width + 1, height + 1, corner, corner)) {
-            if (!SetWindowRgn(hWnd, region, FALSE))
-                DeleteObject(region);
-        }
-    }
-    m_nOpaque = m_colors.alpha;
-    m_nAlpha = m_nOpaque;
-    SetLayeredWindowAttributes(hWnd, 0, static_cast<BYTE>(m_nAlpha), LWA_ALPHA);
-    SetWindowPos(hWnd, HWND_TOPMOST, place.left, place.top, width, height,
-                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    InvalidateRect(hWnd, nullptr, FALSE);
-    UpdateWindow(hWnd);
-    m_announcer.Announce(hWnd);
-    m_bFading = false;
-    m_dwDeadline = GetTickCount() + kHoldMs;
-    return true;
-}
-
-void CLevelDisplay::Thread::OnDeadline(HWND hWnd) {
-    if (!m_bFading && m_bAnimate) {
-        m_bFading = true;
-        m_dwDeadline = GetTickCount() + kFadeStepMs;
-        return;
-    }
-    m_nAlpha = m_bAnimate ? m_nAlpha - (m_nOpaque / kFadeSteps + 1) : 0;
-    if (m_nAlpha > 0) {
-        SetLayeredWindowAttributes(hWnd, 0, static_cast<BYTE>(m_nAlpha), LWA_ALPHA);
-        m_dwDeadline = GetTickCount() + kFadeStepMs;
-        return;
-    }
-    // Transparent still counts as visible: hidden, then gone, or back for a key that came.
-    ShowWindow(hWnd, SW_HIDE);
-    if (m_display.TryLeave(m_dwGeneration, m_dwShownSerial) || !Present(hWnd))
-        DestroyWindow(hWnd);
-}
-
-UINT CLevelDisplay::Thread::MonitorDpi(HMONITOR hMonitor) const {
-    UINT dpiX = 0, dpiY = 0;
-    // MDT_EFFECTIVE_DPI.
-    if (m_pfnGetDpiForMonitor != nullptr &&
-        SUCCEEDED(m_pfnGetDpiForMonitor(hMonitor, 0, &dpiX, &dpiY)) && dpiY != 0)
-        return dpiY;
-    // Before Windows 10 the process's own awareness stands: the system's scaling, or 96 for a
-    // program that the system scales itself.
-    UINT dpi = 96;
-    if (HDC screen = GetDC(nullptr)) {
-        dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSY));
-        ReleaseDC(nullptr, screen);
-    }
-    return dpi != 0 ? dpi : 96;
-}
-
-void CLevelDisplay::Thread::Paint(HWND hWnd) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hWnd, &ps);
-    if (dc == nullptr)
-        return;
-    RECT client;
-    GetClientRect(hWnd, &client);
-    PaintLevelBuffered(dc, client.right, client.bottom, m_shown, m_uDpi, m_colors);
-    EndPaint(hWnd, &ps);
-}
-
-LRESULT CALLBACK CLevelDisplay::Thread::WndProc(HWND hWnd, UINT uMsg, WPARAM wParam,
-                                                LPARAM lParam) {
-    if (uMsg == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<Thread*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
-    if (self == nullptr)
-        return DefWindowProcW(hWnd, uMsg, wParam, lParam);
-    return self->Handle(hWnd, uMsg, wParam, lParam);
-}
-
-LRESULT CLevelDisplay::Thread::Handle(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    switch (uMsg) {
-    case WM_LEVEL_SHOW:
-        if (!Present(hWnd))
-            DestroyWindow(hWnd);
-        return 0;
-    case WM_LEVEL_END:
-        DestroyWindow(hWnd);
-        return 0;
-    case WM_PAINT:
-        Paint(hWnd);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1; // painted whole, without flicker
-    case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATE;
-    case WM_NCHITTEST:
-        return HTTRANSPARENT;
-    case WM_DESTROY:
-        m_bDestroyed = true;
-        return 0;
-    default:
-        return DefWindowProcW(hWnd, uMsg, wParam, lParam);
-    }
 }
