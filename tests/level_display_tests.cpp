@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -729,41 +730,6 @@ TEST_F(LevelDisplay, IgnoresAClosingMessageAndShowsAgainHoweverItsThreadEnded) {
     EXPECT_EQ(0, DisplayWindows());
 }
 
-// The stack reserved for a thread of this process: from the top its thread block names down to
-// the start of the reservation.
-SIZE_T ReservedStack(DWORD threadId) {
-    struct BasicInformation {
-        LONG exitStatus;
-        PVOID teb;
-        ULONG_PTR ids[2];
-        ULONG_PTR affinity;
-        LONG priority, basePriority;
-    } basic = {};
-    using QueryProc = LONG(WINAPI*)(HANDLE, int, PVOID, ULONG, PULONG);
-    auto query = reinterpret_cast<QueryProc>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationThread")));
-    HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, threadId);
-    if (thread == nullptr || query == nullptr)
-        return 0;
-    LONG status = query(thread, 0 /* ThreadBasicInformation */, &basic, sizeof basic, nullptr);
-    CloseHandle(thread);
-    if (status != 0 || basic.teb == nullptr)
-        return 0;
-    auto* top = static_cast<BYTE*>(static_cast<NT_TIB*>(basic.teb)->StackBase);
-    MEMORY_BASIC_INFORMATION region = {};
-    if (!VirtualQuery(top - 1, &region, sizeof region))
-        return 0;
-    return static_cast<SIZE_T>(top - static_cast<BYTE*>(region.AllocationBase));
-}
-
-TEST_F(LevelDisplay, ItsThreadHasRoomOnItsStackForWhatRunsThere) {
-    start();
-    s.key(KEY_UP);
-    ASSERT_TRUE(shows(Percent(StepUp(0.5f))));
-    EXPECT_GE(ReservedStack(DisplayThread()), 256u * 1024);
-    s.stop();
-}
-
 TEST_F(LevelDisplay, AHundredCharacterNameIsWholeInItsText) {
     std::wstring name;
     for (int i = 0; name.size() < 100; ++i)
@@ -786,6 +752,8 @@ TEST_F(LevelDisplay, AHundredCharacterNameIsWholeInItsText) {
 std::atomic<int> g_lookups{0}, g_returned{0};
 std::atomic<HMODULE> g_lent{nullptr}, g_given{nullptr};
 std::atomic<bool> g_lookupRefuses{false}, g_waitFails{false};
+std::atomic<SIZE_T> g_stack{0};
+std::atomic<DWORD> g_creationFlags{0};
 
 BOOL WINAPI LookupStandIn(DWORD, LPCWSTR, HMODULE* module) {
     ++g_lookups;
@@ -798,6 +766,13 @@ void WINAPI ExitStandIn(HMODULE module, DWORD code) {
     FreeLibrary(module);
     ++g_returned;
     ExitThread(code);
+}
+HANDLE WINAPI CreateThreadStandIn(LPSECURITY_ATTRIBUTES security, SIZE_T stack,
+                                  LPTHREAD_START_ROUTINE start, LPVOID param, DWORD flags,
+                                  LPDWORD id) {
+    g_stack = stack;
+    g_creationFlags = flags;
+    return CreateThread(security, stack, start, param, flags, id);
 }
 DWORD WINAPI WaitStandIn(DWORD count, const HANDLE* handles, BOOL all, DWORD ms, DWORD wake) {
     if (g_waitFails) {
@@ -814,6 +789,7 @@ class DisplayOnStandIns : public ::testing::Test {
         g_lent = g_given = nullptr;
         g_lookupRefuses = g_waitFails = false;
         calls.pfnGetModuleHandleExW = LookupStandIn;
+        calls.pfnCreateThread = CreateThreadStandIn;
         calls.pfnMsgWaitForMultipleObjects = WaitStandIn;
         calls.pfnFreeLibraryAndExitThread = ExitStandIn;
         view.nPercent = 48;
@@ -903,6 +879,17 @@ TEST_F(DisplayOnStandIns, EachStopReturnsOnlyOnceItsThreadHasEnded) {
         EXPECT_EQ(g_lookups.load(), g_returned.load())
             << "its reference given back, round " << round;
     }
+}
+
+TEST_F(DisplayOnStandIns, ItsThreadReservesRoomForWhatRunsThere) {
+    // COM, the accessibility services, screen readers' in-process hooks, input methods and text
+    // shaping run on it. Wine reserves 1 MiB whatever is asked: the request is what shows.
+    CLevelDisplay display(calls);
+    display.Show(view);
+    ASSERT_TRUE(up());
+    EXPECT_GE(g_stack.load(), 256u * 1024);
+    EXPECT_TRUE(g_creationFlags.load() & STACK_SIZE_PARAM_IS_A_RESERVATION);
+    display.Hide();
 }
 
 TEST_F(DisplayOnStandIns, NoReferenceNoDisplay) {
@@ -1005,6 +992,39 @@ TEST(LevelPicture, AMutedOutputsPictureShowsTheWordAndTheCrossedSpeaker) {
     EXPECT_FALSE(on.has(cross));
 }
 
+TEST(LevelLook, TheLookFromTheSystemsAnswers) {
+    struct Case {
+        const char* what;
+        LevelSystemAnswers answers;
+        LevelScheme scheme;
+        bool animate;
+    } const cases[] = {
+        {"nothing answered (Windows XP)", {}, LevelScheme::Dark, true},
+        {"high contrast on",
+         {true, HCF_HIGHCONTRASTON | HCF_AVAILABLE, true, 1, true, TRUE},
+         LevelScheme::HighContrast,
+         true},
+        {"high contrast merely available",
+         {true, HCF_AVAILABLE, true, 1, true, TRUE},
+         LevelScheme::Light,
+         true},
+        {"no theme value (before Windows 10)",
+         {true, 0, false, 1, true, TRUE},
+         LevelScheme::Dark,
+         true},
+        {"the dark theme", {true, 0, true, 0, true, TRUE}, LevelScheme::Dark, true},
+        {"a theme value of 2", {true, 0, true, 2, true, TRUE}, LevelScheme::Dark, true},
+        {"animations off", {true, 0, true, 1, true, FALSE}, LevelScheme::Light, false},
+        {"animations unanswered", {true, 0, true, 0, false, FALSE}, LevelScheme::Dark, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelLook look = LevelLookFrom(c.answers);
+        EXPECT_EQ(static_cast<int>(c.scheme), static_cast<int>(look.scheme));
+        EXPECT_EQ(c.animate, look.bAnimate);
+    }
+}
+
 TEST(LevelPicture, EachSchemeHasItsBackgroundTextAndOpacity) {
     auto light = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) > 3 * 180; };
     auto dark = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 80; };
@@ -1031,6 +1051,40 @@ TEST(LevelPicture, EachSchemeHasItsBackgroundTextAndOpacity) {
         EXPECT_EQ(colors.background, picture.at(6, picture.height / 2));
         EXPECT_EQ(colors.bBorder ? colors.text : colors.background,
                   picture.at(0, picture.height / 2));
+    }
+}
+
+TEST(LevelPicture, TheBarShowsItsLengthAndAMutedLevelIsGreyedInEveryLook) {
+    // At 100%: the bar runs 14 pixels in from either side, 6 high, 14 above the bottom.
+    auto grey = [](COLORREF c) {
+        int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+        return std::abs(r - g) < 24 && std::abs(g - b) < 24 && std::abs(r - b) < 24;
+    };
+    for (LevelScheme scheme : {LevelScheme::Dark, LevelScheme::Light, LevelScheme::HighContrast}) {
+        SCOPED_TRACE(static_cast<int>(scheme));
+        LevelColors colors = LevelColorsFor(scheme);
+        for (bool muted : {false, true}) {
+            LevelView view;
+            view.nPercent = 30;
+            view.bMuted = muted;
+            Picture picture(view, colors);
+            const int middle = picture.height - 17, left = 14, right = picture.width - 14;
+            const int filledTo = left + (right - left) * 30 / 100;
+            COLORREF level = picture.at(filledTo - 3, middle);
+            EXPECT_EQ(muted ? colors.fillMuted : colors.fill, level);
+            if (muted) {
+                EXPECT_TRUE(grey(level)) << std::hex << level;
+                EXPECT_NE(colors.fill, colors.fillMuted);
+            }
+            // Where the bar ends is seen: its empty part stands out from the background, or
+            // its frame does.
+            COLORREF empty = picture.at(right - 4, middle);
+            COLORREF end = picture.at(right - 1, middle);
+            EXPECT_EQ(colors.track, empty);
+            EXPECT_TRUE(empty != colors.background || end != colors.background)
+                << "the bar's length cannot be seen";
+            EXPECT_EQ(colors.background, picture.at(right + 2, middle));
+        }
     }
 }
 

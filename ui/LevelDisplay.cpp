@@ -108,8 +108,8 @@ void CLevelDisplay::Launch() {
         thread->hModule = module;
         thread->dwLaunch = launch;
         thread->hThread =
-            CreateThread(nullptr, kStackSize, ThreadMain, thread,
-                         CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+            m_calls.pfnCreateThread(nullptr, kStackSize, ThreadMain, thread,
+                                    CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     }
     if (thread == nullptr || thread->hThread == nullptr) {
         delete thread;

@@ -29,6 +29,8 @@ constexpr char LEVEL_DISPLAY_CLASS[] = "VelkoraLevel";
 // uses the system's, tests put stand-ins in their place.
 struct LevelDisplayCalls {
     decltype(&::GetModuleHandleExW) pfnGetModuleHandleExW = ::GetModuleHandleExW;
+    // Wine reserves the same stack whatever is asked: tests see the request here.
+    decltype(&::CreateThread) pfnCreateThread = ::CreateThread;
     decltype(&::MsgWaitForMultipleObjects) pfnMsgWaitForMultipleObjects =
         ::MsgWaitForMultipleObjects;
     // Gives the thread's module reference back and ends the thread; the system's never returns.

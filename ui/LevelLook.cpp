@@ -7,7 +7,8 @@ namespace {
 // SPI_GETCLIENTAREAANIMATION, of Windows Vista's headers (the plug-in builds for XP's).
 const UINT kGetClientAreaAnimation = 0x1042;
 
-bool UsesLightTheme() {
+// "SystemUsesLightTheme", when there is one.
+bool ReadLightTheme(DWORD& value) {
     UniqueRegKey key;
     if (RegOpenKeyExW(HKEY_CURRENT_USER,
                       L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize", 0,
@@ -15,10 +16,10 @@ bool UsesLightTheme() {
         (void)key.release();
         return false;
     }
-    DWORD value = 0, type = 0, size = sizeof value;
+    DWORD type = 0, size = sizeof value;
     return RegQueryValueExW(key.get(), L"SystemUsesLightTheme", nullptr, &type,
                             reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
-           type == REG_DWORD && size == sizeof value && value == 1;
+           type == REG_DWORD && size == sizeof value;
 }
 
 } // namespace
@@ -47,18 +48,26 @@ LevelColors LevelColorsFor(LevelScheme scheme) {
     }
 }
 
-LevelLook ReadLevelLook() {
+LevelLook LevelLookFrom(const LevelSystemAnswers& answers) {
     LevelLook look;
+    if (answers.bContrastRead && (answers.dwContrastFlags & HCF_HIGHCONTRASTON))
+        look.scheme = LevelScheme::HighContrast;
+    else if (answers.bThemeRead && answers.dwLightTheme == 1)
+        look.scheme = LevelScheme::Light;
+    // Windows XP does not know the animation setting: windows animate there.
+    look.bAnimate = !answers.bAnimationRead || answers.bAnimation != FALSE;
+    return look;
+}
+
+LevelLook ReadLevelLook() {
+    LevelSystemAnswers answers;
     HIGHCONTRASTW contrast = {};
     contrast.cbSize = sizeof contrast;
-    if (SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
-        (contrast.dwFlags & HCF_HIGHCONTRASTON))
-        look.scheme = LevelScheme::HighContrast;
-    else if (UsesLightTheme())
-        look.scheme = LevelScheme::Light;
-    // Windows XP does not know the setting: windows animate there.
-    BOOL animate = TRUE;
-    if (SystemParametersInfoW(kGetClientAreaAnimation, 0, &animate, 0))
-        look.bAnimate = animate != FALSE;
-    return look;
+    answers.bContrastRead =
+        SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) != FALSE;
+    answers.dwContrastFlags = contrast.dwFlags;
+    answers.bThemeRead = ReadLightTheme(answers.dwLightTheme);
+    answers.bAnimationRead =
+        SystemParametersInfoW(kGetClientAreaAnimation, 0, &answers.bAnimation, 0) != FALSE;
+    return LevelLookFrom(answers);
 }

@@ -29,5 +29,21 @@ struct LevelLook {
     bool bAnimate = true; // false: no fade, the display goes at once when its hold ends
 };
 
+// What the system answered of the user's settings; a `b...Read` that is false: it gave no answer
+// (no such setting on this Windows, no theme value).
+struct LevelSystemAnswers {
+    bool bContrastRead = false;
+    DWORD dwContrastFlags = 0; // HIGHCONTRAST's flags
+    bool bThemeRead = false;
+    DWORD dwLightTheme = 0; // "SystemUsesLightTheme"
+    bool bAnimationRead = false;
+    BOOL bAnimation = TRUE; // SPI_GETCLIENTAREAANIMATION
+};
+
+// The look those answers ask for: high contrast only when it is on (not when it is merely
+// available), the light theme only for a light theme value of 1, animations unless the system
+// says they are off.
+LevelLook LevelLookFrom(const LevelSystemAnswers& answers);
+
 // The user's settings as they are now.
 LevelLook ReadLevelLook();
