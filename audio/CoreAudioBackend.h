@@ -22,6 +22,7 @@ class CCoreAudioBackend final : public IVolumeBackend {
     void ChangeVolume(int nAction) override;
     void SetAudioOn(BOOL bOn) override;
 
+    bool FollowsDefaultOutput() override { return true; }
     OutputChange PrepareOutputChange() override { return m_endpoint.PrepareChange(); }
     void CompleteOutputChange() override;
     bool IsOutputGone() override { return m_endpoint.IsGone(); }

@@ -1,8 +1,9 @@
 #include "RunMark.h"
 
+#include "VolumeSection.h"
+
 namespace {
 
-const char kSection[] = "RntSave";
 const char kMarkPrefix[] = "OpenRun";
 const int kMarkPrefixChars = sizeof kMarkPrefix - 1;
 
@@ -56,7 +57,7 @@ bool CRunMark::ProcessRuns(DWORD dwProcessId, const FILETIME& created) {
 
 HKEY CRunMark::Key(bool bCreate) {
     if (!m_key)
-        m_key = m_store.OpenProfileSection(kSection, bCreate);
+        m_key = m_store.OpenProfileSection(VOLUME_SECTION, bCreate);
     return m_key.get();
 }
 

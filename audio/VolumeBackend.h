@@ -49,6 +49,8 @@ class IVolumeBackend : public ProcessHeapObject {
     // holds when the default moves or the held device is gone; it raises the signal it was made
     // with when either happens. The mixer keeps its device.
     //
+    // True for a back-end that follows the default output; the mixer keeps its one output.
+    virtual bool FollowsDefaultOutput() { return false; }
     // Looks at the default output, and opens the one that is to take the held one's place.
     virtual OutputChange PrepareOutputChange() { return OutputChange::None; }
     // The prepared output takes the held one's place.

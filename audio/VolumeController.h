@@ -59,6 +59,8 @@ class CVolumeController {
     // (a held output come back is driven again at once, another opened), and the opened one
     // put in the old one's place.
     bool OutputChangeDue() const { return m_signal.IsRaised() && m_pBackend; }
+    // False with one output (the mixer on Windows XP), or none.
+    bool FollowsDefaultOutput() const { return m_pBackend && m_pBackend->FollowsDefaultOutput(); }
     OutputChange PrepareOutputChange() {
         return m_pBackend ? m_pBackend->PrepareOutputChange() : OutputChange::None;
     }

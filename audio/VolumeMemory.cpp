@@ -1,9 +1,9 @@
 #include "VolumeMemory.h"
 
+#include "VolumeSection.h"
+
 namespace {
 const char kRegistryKey[] = "Quorvin";
-const char kSection[] = "RntSave";
-const char kHostLevel[] = "Volume";
 const char kSystemLevel[] = "PrevVolume";
 } // namespace
 
@@ -21,14 +21,17 @@ void CVolumeMemory::RememberAtStart(CVolumeController& volume, BOOL bSave) {
     // finished by the next start.
     if (m_nOwnLevel >= 0)
         KeepMark(volume, volume.IsAudioOn() == FALSE);
-    int hostLevel = m_store.GetProfileInt(kSection, kHostLevel, VOLUME_LEVEL_UNKNOWN);
-    m_levels.Find(
-        volume.HeldOutput(), [&volume](int nLevel) { return volume.TakesLevel(nLevel); },
-        hostLevel);
-    if (hostLevel < 0)
+    PutBackHostLevel(volume, true);
+}
+
+void CVolumeMemory::PutBackHostLevel(CVolumeController& volume, bool bAtStart) {
+    HostLevelChoice host =
+        m_levels.Choose(volume.HeldOutput(), bAtStart, !volume.FollowsDefaultOutput(),
+                        [&volume](int nLevel) { return volume.TakesLevel(nLevel); });
+    if (!host.bSet)
         return;
-    volume.SetVolume(hostLevel);
-    m_pfnLog("Volume Restored: %d", hostLevel);
+    volume.SetVolume(host.nLevel);
+    m_pfnLog("Volume Restored: %d", host.nLevel);
 }
 
 void CVolumeMemory::FinishUnfinishedRuns(CVolumeController& volume, bool bAtStart) {
@@ -57,8 +60,7 @@ void CVolumeMemory::RememberAtStop(CVolumeController& volume, BOOL bSave) {
         if (volume.IsOutputGone())
             hostLevel = volume.LastLevelSeen();
         if (hostLevel >= 0) {
-            bool stored = m_store.WriteProfileInt(kSection, kHostLevel, hostLevel) != FALSE;
-            m_levels.Store(volume.HeldOutput(), hostLevel, stored);
+            m_levels.Store(volume.HeldOutput(), hostLevel);
             m_pfnLog("Exit Volume Saved: %d", hostLevel);
         }
     }
@@ -95,6 +97,10 @@ void CVolumeMemory::TakeUpOutput(CVolumeController& volume, BOOL bSave) {
         StoreSystemLevel(volume);
     }
     KeepMark(volume, false);
+    // As at a start: the output plays at the host's level for it, once the mark says which own
+    // level to put back, so that a host that dies after the move costs the output nothing.
+    if (bSave && m_nOwnLevel >= 0)
+        PutBackHostLevel(volume, false);
 }
 
 void CVolumeMemory::NoteSound(CVolumeController& volume, bool bMuted) {
@@ -122,6 +128,6 @@ void CVolumeMemory::StoreSystemLevel(int nLevel) {
     m_nOwnLevel = nLevel;
     // A refused write costs only the finishing of a run that dies: this run puts back the
     // level it read.
-    m_store.WriteProfileInt(kSection, kSystemLevel, nLevel);
+    m_store.WriteProfileInt(VOLUME_SECTION, kSystemLevel, nLevel);
     m_pfnLog("Volume Saved: %d", nLevel);
 }

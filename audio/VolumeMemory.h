@@ -27,7 +27,8 @@ class CVolumeMemory {
 
     // Right after a back-end was opened. Switches the store to the registry, option or not;
     // finishes the stops of runs that never stopped and held the output opened now. The host's
-    // level put back is the output's own when "Volume" was stored on another output.
+    // level put back is the output's own (CHostLevels says which); an output never played on
+    // with the host keeps its level.
     void RememberAtStart(CVolumeController& volume, BOOL bSave);
     // At a stop, with the back-end still open and the sound already on; and when the held
     // output gives way to another, before it does. Puts back only the system level that this
@@ -43,8 +44,8 @@ class CVolumeMemory {
     void LeaveOutput(CVolumeController& volume, BOOL bSave, bool bMuted);
     // Right after another output took the held one's place: runs that never stopped and held it
     // are finished there; then its own level, as it is, becomes the system level to put back, or
-    // the one remembered when the keys left it while it was gone. The host's level is not set on
-    // it: the move was the user's own act.
+    // the one remembered when the keys left it while it was gone; and, with the option on, it
+    // plays at the host's level for it, as after a start, when it has one.
     void TakeUpOutput(CVolumeController& volume, BOOL bSave);
     // The plug-in is about to mute the held output, or has switched its sound back on.
     void NoteSound(CVolumeController& volume, bool bMuted);
@@ -53,6 +54,8 @@ class CVolumeMemory {
     void EndRun(CVolumeController& volume);
 
   private:
+    // Sets the host's level for the held output, if it has one, and logs it.
+    void PutBackHostLevel(CVolumeController& volume, bool bAtStart);
     // The held output's own level becomes the one to put back at the stop.
     void StoreSystemLevel(CVolumeController& volume);
     void StoreSystemLevel(int nLevel);

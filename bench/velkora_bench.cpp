@@ -28,7 +28,8 @@ void Row(const char* what, double mine, double baseline, const char* unit, doubl
 // The hot key, and start + stop with the remember option off and on, of this build against
 // another build of the plug-in (an earlier commit's, say), both loaded in this process and
 // measured in turn, several times over.
-int CompareWithOtherBuild(PluginModule& plugin, const std::string& otherPath) {
+int CompareWithOtherBuild(PluginModule& plugin, const std::string& otherPath,
+                          VirtualAudioDevice& device) {
     PluginModule other(otherPath);
     if (!other.handler()) {
         std::printf("cannot load %s\n", otherPath.c_str());
@@ -175,6 +176,34 @@ int CompareWithOtherBuild(PluginModule& plugin, const std::string& otherPath) {
                        }
                    });
     }
+    // A key right after the default moved, with the remember option on: the output left gets its
+    // own level back and the one taken up its host level. Only the keys are timed.
+    {
+        BenchSettings::save = 1;
+        ConfigureForBench(plugin);
+        ConfigureForBench(other);
+        const int moves = 300;
+        double mine = 1e30, theirs = 1e30;
+        for (int round = 0; round < 3; ++round) {
+            for (PluginModule* m : {&plugin, &other}) {
+                device.moveDefault(0);
+                m->send(PLUGIN_MSG_START, 0, 0);
+                double keys = 0.0;
+                for (int i = 0; i < moves; ++i) {
+                    device.moveDefault((i + 1) & 1);
+                    double start = Seconds();
+                    m->send(PLUGIN_MSG_HOTKEY, 0x70, 0);
+                    keys += Seconds() - start;
+                }
+                m->send(PLUGIN_MSG_STOP, 0, 0);
+                double& best = m == &plugin ? mine : theirs;
+                best = std::min(best, keys);
+            }
+        }
+        device.moveDefault(0);
+        Row("key after a move, remember on, vs the other", mine / moves, theirs / moves, "us", 1e6,
+            "<= 1.10x");
+    }
     auto fileSize = [](const std::string& path) {
         WIN32_FILE_ATTRIBUTE_DATA data = {};
         return GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)
@@ -182,7 +211,7 @@ int CompareWithOtherBuild(PluginModule& plugin, const std::string& otherPath) {
                    : 0.0;
     };
     Row("the plug-in's file size", fileSize(ProgramFolder() + "..\\Velkora.kpl"),
-        fileSize(otherPath), "KB", 1.0 / 1024, "< 64 KiB");
+        fileSize(otherPath), "KB", 1.0 / 1024, "<= 64 KiB");
     return 0;
 }
 
@@ -210,7 +239,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (argc > 1)
-            return CompareWithOtherBuild(plugin, argv[1]);
+            return CompareWithOtherBuild(plugin, argv[1], device);
         // 1. A hot key on the Core Audio back-end against the scalar read and set done directly.
         const int keys = 1000000;
         BenchSettings::save = 0;

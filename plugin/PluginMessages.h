@@ -15,10 +15,9 @@
 //   3. PLUGIN_MSG_START when the host starts: opens the master volume (COM must already be
 //      initialised on the calling thread; the libraries it needs are loaded at the first start
 //      and pinned for the rest of the process) and, with the remember option on, stores the
-//      system's level and puts back the one last used with the host on that output ("Volume",
-//      unless it was stored on another output and this one has a level of its own). A run
-//      that never stopped (its host died, or unloaded the plug-in without a stop) left a mark
-//      of its own in the registry: the start first finishes the stops of such runs that held
+//      system's level and puts back the host's level for that output (an output the host never
+//      played on keeps its level; see audio/HostLevels.h). A run that never stopped (its host
+//      died, or unloaded the plug-in without a stop) left a mark of its own in the registry: the start first finishes the stops of such runs that held
 //      the default output (its sound on, its own level back, "Exit Volume Restored"); those of
 //      another output wait until it is the default at a start, or a key moves to it.
 //   4. PLUGIN_MSG_HOTKEY for each key press the host reports; PLUGIN_MSG_CONFIGURE when the
@@ -26,7 +25,8 @@
 //      PLUGIN_MSG_SAVE_SETTINGS. On Windows Vista and later the keys act on the output the
 //      user hears: when the default output moved or the one in use went away since the last
 //      key, the key first leaves the old output as a stop does (with the remember option on,
-//      the stop's log lines and the new output's "Volume Saved") and takes up the new one. An
+//      the stop's log lines and the new output's "Volume Saved") and takes up the new one, at the
+//      host's level for it when it has one ("Volume Restored"), as a start would. An
 //      output that went and came back is the same output: no move. A key that acts while
 //      started shows the level on screen ("ShowLevel" on): a window of class "VelkoraLevel"
 //      on a thread of the plug-in's own, made at the key, gone 1.5 s after the last one; the

@@ -11,6 +11,13 @@ void HostLog(const char* pszFormat, ...) {
     va_end(args);
 }
 
+CVelkoraApp::Held::~Held() {
+    bool outermost = --m_app.m_nHeld == 0;
+    m_app.m_lock.Leave();
+    if (outermost)
+        m_app.m_display.Launch();
+}
+
 CVelkoraApp::CVelkoraApp() : CWinApp(nullptr), m_memory(*this, HostLog) {}
 
 CVelkoraApp::~CVelkoraApp() {

@@ -318,10 +318,13 @@ TEST_F(FollowTheOutput, AnOutputThatComesBackIsTheSameOutput) {
                                  "Volume Saved: 6000"});
         }
         s.device.replugFirst();
+        // Taken up again after the keys left it: at the host's level for it, the one it was left
+        // at (set anew as a level of its own, 8200).
+        const float backAt = c.keyWhileAway && c.save ? 0.82f : StepUp(start);
         if (c.keyAfter) {
             s.key(KEY_UP);
             // The key drives output 1 again, from the level the plug-in left there.
-            EXPECT_EQ(StepUp(StepUp(start)), s.audio().level);
+            EXPECT_EQ(StepUp(backAt), s.audio().level);
             EXPECT_EQ(c.muted && !c.keyWhileAway, s.audio().mute != FALSE)
                 << "a muted output the keys left while it was gone gets its sound back";
             if (c.keyWhileAway && c.save)
@@ -329,12 +332,13 @@ TEST_F(FollowTheOutput, AnOutputThatComesBackIsTheSameOutput) {
                     expected.end(),
                     {"Exit Volume Saved: " + std::to_string(LevelOf(StepUp(0.6f))),
                      "Exit Volume Restored: 6000",
-                     "Volume Saved: 3000"}); // remembered from before it went, not as it is
+                     "Volume Saved: 3000", // remembered from before it went, not as it is
+                     "Volume Restored: 8200"});
             EXPECT_EQ(expected, log());
             EXPECT_EQ(c.save ? 3000 : -2, Remembered("PrevVolume"));
         }
         s.stop();
-        const float hostLevel = c.keyAfter ? StepUp(StepUp(start)) : StepUp(start);
+        const float hostLevel = c.keyAfter ? StepUp(backAt) : StepUp(start);
         if (c.save)
             expected.insert(expected.end(),
                             {"Exit Volume Saved: " + std::to_string(LevelOf(hostLevel)),
@@ -359,22 +363,23 @@ TEST_F(FollowTheOutput, WhatWasRememberedOfAnOutputAwayIsUsedOnceOnly) {
     s.device.replugFirst();
     s.key(KEY_UP);
     EXPECT_FALSE(s.audio().mute);
-    EXPECT_EQ(StepUp(StepUp(0.8f)), s.audio().level);
+    EXPECT_EQ(StepUp(0.82f), s.audio().level) << "at its host level, 8200, then a step";
     // The keys leave it, present this time: its own level goes back.
     s.device.moveDefault(1);
     s.key(KEY_UP);
     EXPECT_EQ(0.3f, s.audio().level);
-    // Meanwhile the user sets it to 0.50 and mutes it; the keys come back: it is taken up as it
-    // is now, never with the old level, and its sound stays off.
+    // Meanwhile the user sets it to 0.50 and mutes it; the keys come back: its own level is taken
+    // as it is now, never the old one, its sound stays off, and it plays at its host level.
     s.audio().level = 0.5f;
     s.audio().mute = TRUE;
     s.device.moveDefault(0);
     s.host.logLines.clear();
     s.key(KEY_UP);
     EXPECT_TRUE(s.audio().mute);
-    EXPECT_EQ(StepUp(0.5f), s.audio().level);
-    ASSERT_FALSE(log().empty());
-    EXPECT_EQ("Volume Saved: 5000", log().back());
+    EXPECT_EQ(StepUp(0.84f), s.audio().level);
+    ASSERT_GE(log().size(), 2u);
+    EXPECT_EQ("Volume Saved: 5000", log()[log().size() - 2]);
+    EXPECT_EQ("Volume Restored: 8400", log().back());
     s.stop();
     EXPECT_EQ(0.5f, s.audio().level);
 }

@@ -150,15 +150,16 @@ TEST(UnfinishedRun, TheNextStartFinishesItOnTheOutputItHeld) {
         }
 
         // Kept for output 1, which was not the default at that start: the next start there
-        // finishes it.
+        // finishes it. "Volume" is output 2's now, and the run that died never stored a level of
+        // its own for output 1: it keeps its own level.
         EXPECT_TRUE(MarkIsThere());
         HostRun third = RunHost("-c \"load; start; outputs; stop; outputs\"", files);
         EXPECT_EQ(0u, third.code);
         if (c.save)
-            log = {"Exit Volume Restored: 3000", "Volume Saved: 3000", "Volume Restored: 8000",
-                   "Exit Volume Saved: 8000", "Exit Volume Restored: 3000"};
+            log = {"Exit Volume Restored: 3000", "Volume Saved: 3000", "Exit Volume Saved: 3000",
+                   "Exit Volume Restored: 3000"};
         EXPECT_EQ(log, LogLines(third.output, 0)) << third.output;
-        ExpectLines(third.output, {"> start", Output(1, true, c.save ? 8000 : leftAt, false),
+        ExpectLines(third.output, {"> start", Output(1, true, c.save ? 3000 : leftAt, false),
                                    "> stop", Output(1, true, c.save ? 3000 : leftAt, false)});
         EXPECT_FALSE(MarkIsThere());
     }
@@ -193,12 +194,12 @@ TEST(UnfinishedRun, TheKeysMovedThenTheHostDied) {
                    "(default): 64%");
     ExpectLines(first, {Output(1, false, 3000, false), Output(2, true, 6400, false)});
 
-    // Output 2 gets the level it had when the keys reached it.
+    // Output 2 gets the level it had when the keys reached it, and keeps it: the host never
+    // stored a level of its own there (output 1's 82% is output 1's).
     HostRun next = RunHost("-c \"move 2; load; start; stop; outputs\"", files);
     EXPECT_EQ(0u, next.code);
     EXPECT_EQ((std::vector<std::string>{"Exit Volume Restored: 6000", "Volume Saved: 6000",
-                                        "Volume Restored: 8200", "Exit Volume Saved: 8200",
-                                        "Exit Volume Restored: 6000"}),
+                                        "Exit Volume Saved: 6000", "Exit Volume Restored: 6000"}),
               LogLines(next.output, 0))
         << next.output;
     ExpectLines(next.output, {Output(1, false, 3000, false), Output(2, true, 6000, false)});

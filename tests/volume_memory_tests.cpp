@@ -2,6 +2,7 @@
 // stop, read back with the platform's own functions, with levels on the virtual audio device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -390,12 +391,19 @@ int OwnLevelOf(const std::string& output) {
     return record.level;
 }
 
+// The output that "VolumeOutput" names: its text is the level stored as "Volume", a space and
+// the output's identifier.
 std::string VolumeOutput() {
     auto values = Section();
     auto found = values.find("VolumeOutput");
     if (found == values.end() || found->second.type != REG_SZ)
         return "(none)";
-    return found->second.data.c_str();
+    std::string narrow = found->second.data.c_str();
+    size_t space = narrow.find(' ');
+    if (space == std::string::npos ||
+        std::to_string(Remembered("Volume")) != narrow.substr(0, space))
+        return "(not Volume's)";
+    return narrow.substr(space + 1);
 }
 
 class HostLevelPerOutput : public SessionTest {
@@ -464,33 +472,76 @@ TEST_F(HostLevelPerOutput, EachOutputStartsAtItsOwnHostLevelInEitherOrder) {
     }
 }
 
-TEST_F(HostLevelPerOutput, VolumeIsPutBackWhereTheOutputHasNoneOrItIsTheOutputsOwn) {
+TEST_F(HostLevelPerOutput, AStartPutsBackTheOutputsOwnOrKeepsTheLevelOfANewOne) {
+    // "Volume" 7000; output 2's own level 0.60.
     struct Case {
         const char* name;
-        int startOn;          // the output the start opens
-        const char* volumeOf; // "VolumeOutput"; null for none
-        int ownOfOutput1;     // -1 for none
-        int expected;
+        const char* volumeOutput; // null for none
+        int ownOfOutput2;         // -1 for none
+        int expected;             // -1: the output keeps its own level, nothing restored
     } const cases[] = {
-        {"an output never used with the host", 1, kOut1, 2000, 7000},
-        {"Volume written by hand for its own output", 0, kOut1, 2000, 7000},
-        {"Volume of the other output", 0, kOut2, 2000, 2000},
-        {"Volume of an output not known", 0, nullptr, 2000, 2000},
-        {"nothing per output yet", 0, nullptr, -1, 7000},
+        {"an output never played on with the host",
+         "7000 {0.0.0.00000000}.{velkora-virtual-output-1}", -1, -1},
+        {"Volume the output's own", "7000 {0.0.0.00000000}.{velkora-virtual-output-2}", 2000, 7000},
+        {"Volume another output's", "7000 {0.0.0.00000000}.{velkora-virtual-output-1}", 2000, 2000},
+        {"a VolumeOutput that does not agree with Volume",
+         "5000 {0.0.0.00000000}.{velkora-virtual-output-2}", 2000, 2000},
+        {"the same, never played on", "5000 {0.0.0.00000000}.{velkora-virtual-output-2}", -1, -1},
+        {"values from before the per-output levels", nullptr, -1, 7000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ForgetRememberedLevels();
         WriteRememberedLevel("Volume", 7000);
-        if (c.volumeOf)
-            WriteRemembered("VolumeOutput", REG_SZ, c.volumeOf, lstrlenA(c.volumeOf) + 1);
-        if (c.ownOfOutput1 >= 0)
-            WriteOwnHostLevel(kOut1, c.ownOfOutput1);
-        startOn(c.startOn);
-        EXPECT_EQ(c.expected, LevelOf(level(c.startOn)));
-        EXPECT_EQ("Volume Restored: " + std::to_string(c.expected), log().back());
+        if (c.volumeOutput)
+            WriteRemembered("VolumeOutput", REG_SZ, c.volumeOutput, lstrlenA(c.volumeOutput) + 1);
+        if (c.ownOfOutput2 >= 0)
+            WriteOwnHostLevel(kOut2, c.ownOfOutput2);
+        startOn(1);
+        ASSERT_FALSE(log().empty());
+        EXPECT_EQ("Volume Saved: 6000", log()[0]);
+        if (c.expected < 0) {
+            EXPECT_EQ(0.6f, level(1));
+            EXPECT_EQ(1u, log().size()) << "no Volume Restored line";
+        } else {
+            EXPECT_EQ(c.expected, LevelOf(level(1)));
+            EXPECT_EQ("Volume Restored: " + std::to_string(c.expected), log().back());
+        }
         s.stop();
+        EXPECT_EQ(0.6f, level(1)) << "its own level back at the stop";
     }
+}
+
+TEST_F(HostLevelPerOutput, AMoveBringsTheOutputsOwnHostLevelBack) {
+    // Output 2 was played on at 25% in an earlier run; this run starts on output 1 and the
+    // headphones come in mid-run.
+    WriteOwnHostLevel(kOut2, 2500);
+    startOn(0);
+    s.key(KEY_UP);
+    log().clear();
+    s.device.moveDefault(1);
+    s.key(KEY_DOWN);
+    EXPECT_EQ(LevelOf(StepDown(0.25f)), LevelOf(level(1)));
+    ASSERT_GE(log().size(), 2u);
+    EXPECT_EQ("Volume Saved: 6000", log()[log().size() - 2]);
+    EXPECT_EQ("Volume Restored: 2500", log().back());
+    // A host that dies now costs output 2 nothing: the next start there puts its own level back.
+    s.plugin.unload();
+    startOn(1);
+    EXPECT_NE(log().end(), std::find(log().begin(), log().end(), "Exit Volume Restored: 6000"));
+    s.stop();
+    EXPECT_EQ(0.6f, level(1));
+    // And an output never played on keeps its level at a move.
+    ForgetRememberedLevels();
+    startOn(0);
+    log().clear();
+    s.device.moveDefault(1);
+    s.key(KEY_UP);
+    EXPECT_EQ(StepUp(0.6f), level(1));
+    for (const std::string& line : log())
+        EXPECT_NE(0u, line.rfind("Volume Restored", 0)) << line;
+    s.stop();
+    EXPECT_EQ(0.6f, level(1));
 }
 
 TEST_F(HostLevelPerOutput, ABadValueCountsAsNoneAndTheNextStoreReplacesIt) {
@@ -515,16 +566,17 @@ TEST_F(HostLevelPerOutput, ABadValueCountsAsNoneAndTheNextStoreReplacesIt) {
         SCOPED_TRACE(c.name);
         ForgetRememberedLevels();
         WriteRememberedLevel("Volume", 4000);
-        WriteRemembered("VolumeOutput", REG_SZ, kOut2, sizeof kOut2);
+        const std::string owner = std::string("4000 ") + kOut2;
+        WriteRemembered("VolumeOutput", REG_SZ, owner.c_str(), owner.size() + 1);
         WriteRemembered(OwnName(kOut1).c_str(), c.type, c.data, c.size);
         startOn(0);
-        EXPECT_EQ(0.4f, level(0));
+        EXPECT_EQ(0.3f, level(0)) << "as for an output never played on";
         s.key(KEY_UP);
         s.stop();
-        EXPECT_EQ(LevelOf(StepUp(0.4f)), OwnLevelOf(kOut1));
+        EXPECT_EQ(LevelOf(StepUp(0.3f)), OwnLevelOf(kOut1));
         EXPECT_EQ(kOut1, VolumeOutput());
     }
-    // A "VolumeOutput" that is not a readable identifier: "Volume" is nobody's own.
+    // A "VolumeOutput" that cannot be read: the output's own first.
     ForgetRememberedLevels();
     WriteRememberedLevel("Volume", 4000);
     WriteRememberedLevel("VolumeOutput", 1);

@@ -28,6 +28,8 @@ struct CLevelDisplay::ThreadRecord : ProcessHeapObject {
     // 1 while nothing of the display is on the thread: before it begins, and once its window and
     // class are gone.
     volatile LONG nLeaving = 1;
+    // 1 once a wait saw the thread end: later stops need not look at it again.
+    volatile LONG nEnded = 0;
     ThreadRecord* pPrevious = nullptr; // waited for and released by this thread
     CLevelDisplay* pDisplay = nullptr;
     HMODULE hModule = nullptr; // the module reference taken for it, given back as it ends
@@ -86,9 +88,7 @@ void CLevelDisplay::Post(const LevelView& view) {
         m_bLaunchDue = true;
 }
 
-void CLevelDisplay::Launch() {
-    if (!m_bLaunchDue.load())
-        return;
+void CLevelDisplay::LaunchDue() {
     DWORD launch = 0;
     {
         CriticalSectionLock lock(m_lock);
@@ -141,7 +141,7 @@ CLevelDisplay::Ending CLevelDisplay::End() {
     // Without the notice (a full queue), the thread finds its launch ended at its next step.
     if (HWND hWnd = m_handOver.End())
         PostMessageW(hWnd, WM_LEVEL_END, 0, 0);
-    if (m_pNewest != nullptr) {
+    if (m_pNewest != nullptr && m_pNewest->nEnded == 0) {
         InterlockedIncrement(&m_pNewest->nRefs);
         ending.m_pThread = m_pNewest;
     }
@@ -155,7 +155,12 @@ void CLevelDisplay::WaitGone(Ending& ending) {
     DWORD start = GetTickCount();
     DWORD leavingSince = 0;
     bool leaving = false;
-    while (WaitForSingleObject(thread->hThread, kEndWaitSliceMs) == WAIT_TIMEOUT) {
+    for (;;) {
+        DWORD waited = WaitForSingleObject(thread->hThread, kEndWaitSliceMs);
+        if (waited == WAIT_OBJECT_0)
+            InterlockedExchange(&thread->nEnded, 1);
+        if (waited != WAIT_TIMEOUT)
+            break;
         DWORD now = GetTickCount();
         if (now - start >= kEndWaitMs)
             break;

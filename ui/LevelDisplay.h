@@ -51,9 +51,12 @@ class CLevelDisplay {
     // caller then calls Launch once it holds no lock.
     void Post(const LevelView& view);
     // Makes the thread that a Post asked for, if one is still wanted. Call with no lock held.
-    // Cheap when none is due. Any failure (no reference, no thread, no window) costs only the
-    // display; a later key tries afresh.
-    void Launch();
+    // Costs one read when none is due (a Post of this thread sets it). Any failure (no reference,
+    // no thread, no window) costs only the display; a later key tries afresh.
+    void Launch() {
+        if (m_bLaunchDue.load(std::memory_order_relaxed))
+            LaunchDue();
+    }
     // Both, for a caller that holds no lock.
     void Show(const LevelView& view) {
         Post(view);
@@ -90,6 +93,7 @@ class CLevelDisplay {
 
   private:
     class Source;
+    void LaunchDue();
     static DWORD WINAPI ThreadMain(LPVOID pParam);
     static void Release(ThreadRecord* pThread);
 

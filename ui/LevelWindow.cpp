@@ -75,15 +75,12 @@ void CLevelWindow::Run(HINSTANCE instance) {
 
 void CLevelWindow::Loop(HWND hWnd) {
     while (!m_bDestroyed) {
-        if (!Advance(hWnd)) {
+        DWORD deadline = 0;
+        if (!Advance(hWnd, deadline)) {
             DestroyWindow(hWnd);
             break;
         }
         DWORD now = GetTickCount();
-        LevelFrame frame = LevelFrameAt(now - m_dwShownAt, m_colors.alpha, m_bAnimate);
-        DWORD deadline = now + frame.dwNextMs;
-        if (m_bAnnounceDue && TickReached(deadline, m_dwAnnounceAt))
-            deadline = m_dwAnnounceAt;
         DWORD wait = TickReached(now, deadline) ? 0 : deadline - now;
         if (m_pfnWait(0, nullptr, FALSE, wait, QS_ALLINPUT) == WAIT_FAILED)
             Sleep(wait < LEVEL_FADE_STEP_MS ? wait : LEVEL_FADE_STEP_MS); // the clock moves it on
@@ -104,7 +101,7 @@ void CLevelWindow::Drain(DWORD dwDeadline) {
     }
 }
 
-bool CLevelWindow::Advance(HWND hWnd) {
+bool CLevelWindow::Advance(HWND hWnd, DWORD& dwDeadline) {
     DWORD now = GetTickCount();
     if (m_bAnnounceDue && TickReached(now, m_dwAnnounceAt)) {
         m_bAnnounceDue = false;
@@ -116,10 +113,14 @@ bool CLevelWindow::Advance(HWND hWnd) {
             m_alpha = frame.alpha;
             SetLayeredWindowAttributes(hWnd, 0, m_alpha, LWA_ALPHA);
         }
+        dwDeadline = now + frame.dwNextMs;
+        if (m_bAnnounceDue && TickReached(dwDeadline, m_dwAnnounceAt))
+            dwDeadline = m_dwAnnounceAt;
         return true;
     }
     // Transparent still counts as visible: hidden, then gone, or back for a key that came.
     ShowWindow(hWnd, SW_HIDE);
+    dwDeadline = now; // a view shown again is looked at afresh at once
     return !m_source.TryLeave(m_dwShownSerial) && Present(hWnd);
 }
 

@@ -55,8 +55,9 @@ class CLevelWindow {
     void Drain(DWORD dwDeadline);
     // Shows the newest view afresh, for a whole hold; false when the display is to go instead.
     bool Present(HWND hWnd);
-    // Draws the timeline's frame for now; false when the display is to go.
-    bool Advance(HWND hWnd);
+    // Draws the timeline's frame for now and tells when to look again (an announcement due may
+    // come first); false when the display is to go.
+    bool Advance(HWND hWnd, DWORD& dwDeadline);
     void Paint(HWND hWnd);
     UINT MonitorDpi(HMONITOR hMonitor) const;
 
