@@ -4,6 +4,7 @@ namespace {
 
 const WCHAR kPrefix[] = L"HostVolume ";
 const int kPrefixChars = ARRAYSIZE(kPrefix) - 1;
+const WCHAR kVolume[] = L"Volume";
 const WCHAR kVolumeOutput[] = L"VolumeOutput";
 // "VolumeOutput"'s text: up to ten digits, a space and an identifier, with its end.
 const int kOwnerChars = 11 + OutputId::kMaxChars + 1;
@@ -64,6 +65,28 @@ HostLevelChoice ChooseHostLevel(const HostLevelFacts& facts) {
     return choice; // never played on with the host: its own level stays
 }
 
+HostLevelFacts CHostLevels::ReadFacts(const OutputId& output, bool bAtStart, bool bOneOutput) {
+    HostLevelFacts facts;
+    facts.bAtStart = bAtStart;
+    facts.bOneOutput = bOneOutput;
+    facts.bIdentified = !output.IsEmpty();
+    int named = -1;
+    facts.owner = ReadOwner(output, named);
+    if (bOneOutput || !facts.bIdentified || facts.owner != VolumeOwner::Other) {
+        facts.nVolume = ReadVolume();
+        facts.bVolume = facts.nVolume >= 0;
+    }
+    // "VolumeOutput" names this output only while "Volume" holds the level it gives.
+    if (facts.owner == VolumeOwner::This && (!facts.bVolume || facts.nVolume != named))
+        facts.owner = VolumeOwner::Other;
+    if (facts.owner != VolumeOwner::This) {
+        HostLevelRecord record;
+        facts.bOwnRecord = ReadRecord(output, record);
+        facts.nOwnRecord = static_cast<int>(record.nLevel);
+    }
+    return facts;
+}
+
 bool CHostLevels::ReadRecord(const OutputId& output, HostLevelRecord& record) {
     record.nLevel = -1;
     if (output.IsEmpty())
@@ -80,7 +103,7 @@ bool CHostLevels::ReadRecord(const OutputId& output, HostLevelRecord& record) {
     return rc == ERROR_SUCCESS && type == REG_BINARY && size == sizeof record && record.nLevel >= 0;
 }
 
-VolumeOwner CHostLevels::ReadOwner(const OutputId& output, int nVolume) {
+VolumeOwner CHostLevels::ReadOwner(const OutputId& output, int& nNamed) {
     WCHAR text[kOwnerChars] = {};
     DWORD type = 0;
     DWORD size = 0;
@@ -93,13 +116,23 @@ VolumeOwner CHostLevels::ReadOwner(const OutputId& output, int nVolume) {
     if (rc != ERROR_SUCCESS || type != REG_SZ || size < sizeof(WCHAR) ||
         text[size / sizeof(WCHAR) - 1] != L'\0')
         return VolumeOwner::Unknown;
-    int level = -1;
     LPCWSTR named = nullptr;
-    if (!ParseOwner(text, level, named))
+    if (!ParseOwner(text, nNamed, named) || output.IsEmpty() || lstrcmpW(named, output.Text()) != 0)
         return VolumeOwner::Other;
-    return level == nVolume && !output.IsEmpty() && lstrcmpW(named, output.Text()) == 0
-               ? VolumeOwner::This
-               : VolumeOwner::Other;
+    return VolumeOwner::This;
+}
+
+int CHostLevels::ReadVolume() {
+    DWORD value = 0, type = 0, size = 0;
+    LONG rc = WithKey(false, [&](HKEY key) {
+        size = sizeof value;
+        return RegQueryValueExW(key, kVolume, nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                                &size);
+    });
+    // Only a whole DWORD counts, as for the profile functions.
+    return rc == ERROR_SUCCESS && type == REG_DWORD && size == sizeof value
+               ? static_cast<int>(value)
+               : -1;
 }
 
 bool CHostLevels::Store(const OutputId& output, int nLevel) {
@@ -121,7 +154,7 @@ bool CHostLevels::Store(const OutputId& output, int nLevel) {
     DWORD volume = static_cast<DWORD>(nLevel);
     bool stored =
         WithKey(true, [&](HKEY key) {
-            return m_calls.pfnSetValue(key, L"Volume", 0, REG_DWORD,
+            return m_calls.pfnSetValue(key, kVolume, 0, REG_DWORD,
                                        reinterpret_cast<const BYTE*>(&volume), sizeof volume);
         }) == ERROR_SUCCESS;
     // Written whether "Volume" went in or not: it names the output only while "Volume" holds this

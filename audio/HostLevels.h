@@ -78,16 +78,9 @@ class CHostLevels {
     // (outside the back-end's range) counts as none.
     template <typename Takes>
     HostLevelChoice Choose(const OutputId& output, bool bAtStart, bool bOneOutput, Takes takes) {
-        HostLevelFacts facts;
-        facts.bAtStart = bAtStart;
-        facts.bOneOutput = bOneOutput;
-        facts.bIdentified = !output.IsEmpty();
-        facts.nVolume = m_store.GetProfileInt(VOLUME_SECTION, kVolume, -1);
-        facts.bVolume = facts.nVolume >= 0;
-        facts.owner = ReadOwner(output, facts.bVolume ? facts.nVolume : -1);
-        HostLevelRecord record;
-        facts.bOwnRecord = ReadRecord(output, record) && takes(static_cast<int>(record.nLevel));
-        facts.nOwnRecord = static_cast<int>(record.nLevel);
+        HostLevelFacts facts = ReadFacts(output, bAtStart, bOneOutput);
+        if (facts.bOwnRecord && !takes(facts.nOwnRecord))
+            facts.bOwnRecord = false;
         return ChooseHostLevel(facts);
     }
 
@@ -96,8 +89,6 @@ class CHostLevels {
     // whatever another host writes meanwhile, the values never make one output's level pass for
     // another's. False when "Volume" could not be written.
     bool Store(const OutputId& output, int nLevel);
-
-    static constexpr char kVolume[] = "Volume"; // a REG_DWORD, as the profile functions write it
 
   private:
     // The longest value name of a remembered output, with its end.
@@ -121,9 +112,15 @@ class CHostLevels {
         }
         return rc;
     }
+    // What the rule looks at, each value read only where it looks (a move costs two reads); the
+    // record's level not yet checked against the back-end's range.
+    HostLevelFacts ReadFacts(const OutputId& output, bool bAtStart, bool bOneOutput);
     bool ReadRecord(const OutputId& output, HostLevelRecord& record);
-    // What "VolumeOutput" says of `output`, with "Volume" read as `nVolume` (-1: none).
-    VolumeOwner ReadOwner(const OutputId& output, int nVolume);
+    // What "VolumeOutput" says of `output`: This when it names it, with the level it gives in
+    // `nNamed` (to be checked against "Volume").
+    VolumeOwner ReadOwner(const OutputId& output, int& nNamed);
+    // "Volume": a whole REG_DWORD, as the profile functions read it; -1 when there is none.
+    int ReadVolume();
     // Makes room for `output`'s record, which is to be written: the malformed values of other
     // outputs go first, then the least recently stored, until fewer than kMaxOutputs others are
     // left. Counts the records it reads.

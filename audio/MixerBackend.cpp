@@ -31,8 +31,15 @@ int CMixerBackend::PercentOf(int nLevel) {
         return 0;
     if (dwLevel >= dwMax)
         return 100;
-    ULONGLONG range = dwMax - dwMin;
-    return static_cast<int>(((dwLevel - dwMin) * 100ULL + range / 2) / range);
+    // Rounded to the nearest percent. MulDiv takes signed values: a range wider than they reach
+    // is halved, with the level, until it fits (a percent never notices).
+    DWORD range = dwMax - dwMin;
+    DWORD offset = dwLevel - dwMin;
+    while (range > 0x7FFFFFFF) {
+        range >>= 1;
+        offset >>= 1;
+    }
+    return MulDiv(static_cast<int>(offset), 100, static_cast<int>(range));
 }
 
 void CMixerBackend::OutputName(LPWSTR pszName, int cchName) {

@@ -17,9 +17,10 @@
 //      and pinned for the rest of the process) and, with the remember option on, stores the
 //      system's level and puts back the host's level for that output (an output the host never
 //      played on keeps its level; see audio/HostLevels.h). A run that never stopped (its host
-//      died, or unloaded the plug-in without a stop) left a mark of its own in the registry: the start first finishes the stops of such runs that held
-//      the default output (its sound on, its own level back, "Exit Volume Restored"); those of
-//      another output wait until it is the default at a start, or a key moves to it.
+//      died, or unloaded the plug-in without a stop) left a mark of its own in the registry: the
+//      start first finishes the stops of such runs that held the default output (its sound on, its
+//      own level back, "Exit Volume Restored"); those of another output wait until it is the
+//      default at a start, or a key moves to it.
 //   4. PLUGIN_MSG_HOTKEY for each key press the host reports; PLUGIN_MSG_CONFIGURE when the
 //      user asks for the settings, then PLUGIN_MSG_SETTINGS_CHANGED and, if it answers 1,
 //      PLUGIN_MSG_SAVE_SETTINGS. On Windows Vista and later the keys act on the output the

@@ -6,6 +6,9 @@
 
 int WINAPI HandleWorkMessage(UINT nMsg, WPARAM wParam, LPARAM) {
     CVelkoraApp& app = theApp;
+    // The message that comes most often, first.
+    if (nMsg == PLUGIN_MSG_HOTKEY)
+        return app.OnHotKey(static_cast<DWORD>(wParam));
     switch (nMsg) {
     case PLUGIN_MSG_GET_DESCRIPTION:
         if (wParam == 0)
@@ -35,9 +38,6 @@ int WINAPI HandleWorkMessage(UINT nMsg, WPARAM wParam, LPARAM) {
     case PLUGIN_MSG_START:
         app.Start();
         return 0;
-
-    case PLUGIN_MSG_HOTKEY:
-        return app.OnHotKey(static_cast<DWORD>(wParam));
 
     default:
         return 0;

@@ -105,8 +105,18 @@ TEST_F(MixerController, TheLevelDisplayShowsThePercentOfTheRangeAndTheMixersName
         DWORD min, max, level;
         int percent;
     } const cases[] = {
-        {0, 500, 250, 50}, {0, 500, 0, 0}, {0, 500, 500, 100},    {100, 600, 350, 50},
-        {0, 500, 3, 1},    {0, 500, 2, 0}, {0, 65535, 32767, 50}, {0, 65535, 65535, 100},
+        {0, 500, 250, 50},
+        {0, 500, 0, 0},
+        {0, 500, 500, 100},
+        {100, 600, 350, 50},
+        {0, 500, 3, 1},
+        {0, 500, 2, 0},
+        {0, 65535, 32767, 50},
+        {0, 65535, 65535, 100},
+        // Ranges wider than a signed 32-bit value (a level is a signed value: it stays below).
+        {0, 0xFFFFFFFE, 0x7FFFFFFF, 50},
+        {0, 0xFFFFFFFE, 0x028F5C28, 1},
+        {0x10, 0xFFFFFFF0, 0x7FFFFFF0, 50},
     };
     for (const Case& c : cases) {
         mixer.minimum = c.min;
