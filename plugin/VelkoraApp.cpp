@@ -11,13 +11,6 @@ void HostLog(const char* pszFormat, ...) {
     va_end(args);
 }
 
-CVelkoraApp::Held::~Held() {
-    bool outermost = --m_app.m_nHeld == 0;
-    m_app.m_lock.Leave();
-    if (outermost)
-        m_app.m_display.Launch();
-}
-
 CVelkoraApp::CVelkoraApp() : CWinApp(nullptr), m_memory(*this, HostLog) {}
 
 CVelkoraApp::~CVelkoraApp() {
@@ -146,33 +139,44 @@ CLevelDisplay::Ending CVelkoraApp::StopWork() {
 }
 
 int CVelkoraApp::OnHotKey(DWORD dwKeyCode) {
-    Held held(*this);
-    const VelkoraSettings& s = m_settings;
-    int nAction; // a ChangeVolume code, or 0 for the mute key
-    if (s.m_dwHKVolUp.Matches(dwKeyCode))
-        nAction = VOLUME_STEP_UP;
-    else if (s.m_dwHKVolDown.Matches(dwKeyCode))
-        nAction = VOLUME_STEP_DOWN;
-    else if (s.m_dwHKVolMin.Matches(dwKeyCode))
-        nAction = VOLUME_MIN;
-    else if (s.m_dwHKVolMax.Matches(dwKeyCode))
-        nAction = VOLUME_MAX;
-    else if (s.m_dwHKVolMute.Matches(dwKeyCode))
-        nAction = 0;
-    else
-        return 0;
+    // What Held does, spelled out on the path of every key: the calls of a guard, which the
+    // size-optimised build does not inline, cost a tenth of a key.
+    m_lock.Enter();
+    ++m_nHeld;
+    auto work = [this, dwKeyCode]() -> int {
+        const VelkoraSettings& s = m_settings;
+        int nAction; // a ChangeVolume code, or 0 for the mute key
+        if (s.m_dwHKVolUp.Matches(dwKeyCode))
+            nAction = VOLUME_STEP_UP;
+        else if (s.m_dwHKVolDown.Matches(dwKeyCode))
+            nAction = VOLUME_STEP_DOWN;
+        else if (s.m_dwHKVolMin.Matches(dwKeyCode))
+            nAction = VOLUME_MIN;
+        else if (s.m_dwHKVolMax.Matches(dwKeyCode))
+            nAction = VOLUME_MAX;
+        else if (s.m_dwHKVolMute.Matches(dwKeyCode))
+            nAction = 0;
+        else
+            return 0;
 
-    // The keys drive the output the user hears: a move of the default, or a device gone, that
-    // the system told of since the last key is carried out first.
-    if (m_volume.OutputChangeDue())
-        FollowOutput();
-    RunKeyAction(nAction);
-    // A device gone that no notification told of shows in the action itself, which then goes
-    // to the output that takes the gone one's place.
-    if (m_volume.OutputChangeDue() && m_volume.IsOutputGone() && FollowOutput())
+        // The keys drive the output the user hears: a move of the default, or a device gone,
+        // that the system told of since the last key is carried out first.
+        if (m_volume.OutputChangeDue())
+            FollowOutput();
         RunKeyAction(nAction);
-    ShowLevel();
-    return 1;
+        // A device gone that no notification told of shows in the action itself, which then
+        // goes to the output that takes the gone one's place.
+        if (m_volume.OutputChangeDue() && m_volume.IsOutputGone() && FollowOutput())
+            RunKeyAction(nAction);
+        ShowLevel();
+        return 1;
+    };
+    int answer = work();
+    bool outermost = --m_nHeld == 0;
+    m_lock.Leave();
+    if (outermost && m_display.IsLaunchDue())
+        m_display.Launch();
+    return answer;
 }
 
 void CVelkoraApp::ShowLevel() {

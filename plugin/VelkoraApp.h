@@ -63,7 +63,12 @@ class CVelkoraApp : public CWinApp {
             m_app.m_lock.Enter();
             ++m_app.m_nHeld;
         }
-        ~Held();
+        ~Held() {
+            bool outermost = --m_app.m_nHeld == 0;
+            m_app.m_lock.Leave();
+            if (outermost)
+                m_app.m_display.Launch();
+        }
         Held(const Held&) = delete;
         Held& operator=(const Held&) = delete;
         // No message of this thread holds the lock around this one.

@@ -54,9 +54,10 @@ class CLevelDisplay {
     // Costs one read when none is due (a Post of this thread sets it). Any failure (no reference,
     // no thread, no window) costs only the display; a later key tries afresh.
     void Launch() {
-        if (m_bLaunchDue.load(std::memory_order_relaxed))
+        if (IsLaunchDue())
             LaunchDue();
     }
+    bool IsLaunchDue() const { return m_bLaunchDue.load(std::memory_order_relaxed); }
     // Both, for a caller that holds no lock.
     void Show(const LevelView& view) {
         Post(view);
