@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <oleacc.h>
 
 #include <atomic>
 #include <cstdio>
@@ -890,6 +891,117 @@ TEST_F(DisplayOnStandIns, ItsThreadReservesRoomForWhatRunsThere) {
     EXPECT_GE(g_stack.load(), 256u * 1024);
     EXPECT_TRUE(g_creationFlags.load() & STACK_SIZE_PARAM_IS_A_RESERVATION);
     display.Hide();
+}
+
+// The accessibility property services, as a screen reader's side of them would see the display:
+// what was set on which window, and whether the window still existed when it was cleared.
+struct PropertyServicesStandIn : IAccPropServices {
+    HRESULT WINAPI QueryInterface(REFIID riid, void** out) override {
+        *out = riid == IID_IUnknown || riid == IID_IAccPropServices ? this : nullptr;
+        return *out ? (AddRef(), S_OK) : E_NOINTERFACE;
+    }
+    ULONG WINAPI AddRef() override { return ++refs; }
+    ULONG WINAPI Release() override { return --refs; }
+    HRESULT WINAPI SetHwndProp(HWND hwnd, DWORD object, DWORD child, MSAAPROPID prop,
+                               VARIANT value) override {
+        setOn = hwnd;
+        setRight = object == static_cast<DWORD>(OBJID_CLIENT) && child == CHILDID_SELF &&
+                   prop == kLiveSetting;
+        liveSetting = value.vt == VT_I4 ? value.lVal : -1;
+        return S_OK;
+    }
+    HRESULT WINAPI ClearHwndProps(HWND hwnd, DWORD, DWORD, const MSAAPROPID* props,
+                                  int count) override {
+        clearedOn = hwnd;
+        windowThereWhenCleared = IsWindow(hwnd) != FALSE;
+        clearedLive = count == 1 && props[0] == kLiveSetting;
+        return S_OK;
+    }
+    // Nothing else is asked of them.
+    HRESULT WINAPI SetPropValue(const BYTE*, DWORD, MSAAPROPID, VARIANT) override {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI SetPropServer(const BYTE*, DWORD, const MSAAPROPID*, int, IAccPropServer*,
+                                 AnnoScope) override {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI ClearProps(const BYTE*, DWORD, const MSAAPROPID*, int) override {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI SetHwndPropStr(HWND, DWORD, DWORD, MSAAPROPID, LPCWSTR) override {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI SetHwndPropServer(HWND, DWORD, DWORD, const MSAAPROPID*, int, IAccPropServer*,
+                                     AnnoScope) override {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI ComposeHwndIdentityString(HWND, DWORD, DWORD, BYTE**, DWORD*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI DecomposeHwndIdentityString(const BYTE*, DWORD, HWND*, DWORD*, DWORD*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI SetHmenuProp(HMENU, DWORD, MSAAPROPID, VARIANT) override { return E_NOTIMPL; }
+    HRESULT WINAPI SetHmenuPropStr(HMENU, DWORD, MSAAPROPID, LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT WINAPI SetHmenuPropServer(HMENU, DWORD, const MSAAPROPID*, int, IAccPropServer*,
+                                      AnnoScope) override {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI ClearHmenuProps(HMENU, DWORD, const MSAAPROPID*, int) override {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI ComposeHmenuIdentityString(HMENU, DWORD, BYTE**, DWORD*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI DecomposeHmenuIdentityString(const BYTE*, DWORD, HMENU*, DWORD*) override {
+        return E_NOTIMPL;
+    }
+
+    // UI Automation's LiveSetting property.
+    static constexpr GUID kLiveSetting = {
+        0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
+    std::atomic<ULONG> refs{1};
+    std::atomic<HWND> setOn{nullptr}, clearedOn{nullptr};
+    std::atomic<bool> setRight{false}, windowThereWhenCleared{false}, clearedLive{false};
+    std::atomic<LONG> liveSetting{-1};
+};
+PropertyServicesStandIn g_properties;
+
+HRESULT WINAPI CreateStandIn(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID riid,
+                             LPVOID* out) {
+    const CLSID services = {
+        0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+    if (clsid == services)
+        return g_properties.QueryInterface(riid, out);
+    return CoCreateInstance(clsid, outer, context, riid, out);
+}
+
+bool ReportsWindows10() {
+    OSVERSIONINFOW version = {};
+    version.dwOSVersionInfoSize = sizeof version;
+    using RtlGetVersionProc = LONG(WINAPI*)(OSVERSIONINFOW*);
+    auto rtlGetVersion = reinterpret_cast<RtlGetVersionProc>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+    return rtlGetVersion(&version) == 0 && version.dwMajorVersion >= 10;
+}
+
+TEST_F(DisplayOnStandIns, TheLiveRegionIsPoliteAndClearedWhileItsWindowExists) {
+    if (!ReportsWindows10())
+        GTEST_SKIP() << "before Windows 10 screen readers know no live regions";
+    calls.pfnCoCreateInstance = CreateStandIn;
+    CLevelDisplay display(calls);
+    display.Show(view);
+    ASSERT_TRUE(up());
+    HWND window = FindLevelDisplay();
+    ASSERT_TRUE(WaitFor([] { return g_properties.setOn.load() != nullptr; }));
+    EXPECT_EQ(window, g_properties.setOn.load());
+    EXPECT_TRUE(g_properties.setRight);
+    EXPECT_EQ(1, g_properties.liveSetting.load()) << "polite: it never interrupts";
+    display.Hide();
+    EXPECT_EQ(window, g_properties.clearedOn.load());
+    EXPECT_TRUE(g_properties.clearedLive);
+    EXPECT_TRUE(g_properties.windowThereWhenCleared) << "cleared after the window was gone";
+    EXPECT_EQ(1u, g_properties.refs.load()) << "every reference given back";
 }
 
 TEST_F(DisplayOnStandIns, NoReferenceNoDisplay) {

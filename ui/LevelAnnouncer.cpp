@@ -31,7 +31,8 @@ bool IsWindows10OrLater() {
 
 } // namespace
 
-CLevelAnnouncer::CLevelAnnouncer() : m_bWindows10(IsWindows10OrLater()) {}
+CLevelAnnouncer::CLevelAnnouncer(CoCreateInstanceProc pfnCreate)
+    : m_pfnCreate(pfnCreate), m_bWindows10(IsWindows10OrLater()) {}
 
 CLevelAnnouncer::~CLevelAnnouncer() {
     End();
@@ -43,8 +44,8 @@ void CLevelAnnouncer::Attach(HWND hWnd) {
         return;
     // The display's own thread: COM is its to start and to end.
     m_bCom = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    if (!m_bCom || FAILED(CoCreateInstance(kAccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                           kIAccPropServices, m_pProps.ReleaseAndGetVoidAddress())))
+    if (!m_bCom || FAILED(m_pfnCreate(kAccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                      kIAccPropServices, m_pProps.ReleaseAndGetVoidAddress())))
         return;
     VARIANT polite;
     ZeroMemory(&polite, sizeof polite);

@@ -6,15 +6,19 @@
 #pragma once
 
 #include <windows.h>
+#include <objbase.h>
 
 #include "../framework/ScopedWin.h"
 #include "LevelView.h"
 
 struct IAccPropServices;
 
+using CoCreateInstanceProc = decltype(&::CoCreateInstance);
+
 class CLevelAnnouncer {
   public:
-    CLevelAnnouncer();
+    // `pfnCreate` makes the accessibility property services (the system's CoCreateInstance).
+    explicit CLevelAnnouncer(CoCreateInstanceProc pfnCreate);
     ~CLevelAnnouncer();
     CLevelAnnouncer(const CLevelAnnouncer&) = delete;
     CLevelAnnouncer& operator=(const CLevelAnnouncer&) = delete;
@@ -29,6 +33,7 @@ class CLevelAnnouncer {
     void End();
 
   private:
+    CoCreateInstanceProc m_pfnCreate;
     bool m_bWindows10 = false;
     bool m_bCom = false;
     HWND m_hWnd = nullptr;

@@ -216,7 +216,8 @@ DWORD WINAPI CLevelDisplay::ThreadMain(LPVOID pParam) {
     }
     {
         Source source(display, thread.dwLaunch);
-        CLevelWindow window(source, display.m_calls.pfnMsgWaitForMultipleObjects);
+        CLevelWindow window(source, display.m_calls.pfnMsgWaitForMultipleObjects,
+                            display.m_calls.pfnCoCreateInstance);
         if (display.Begin(thread))
             window.Run(module);
         // Every way out comes here: the next key shows the display afresh.

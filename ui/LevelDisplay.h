@@ -15,6 +15,7 @@
 #pragma once
 
 #include <windows.h>
+#include <objbase.h>
 
 #include <atomic>
 
@@ -35,6 +36,9 @@ struct LevelDisplayCalls {
         ::MsgWaitForMultipleObjects;
     // Gives the thread's module reference back and ends the thread; the system's never returns.
     void(WINAPI* pfnFreeLibraryAndExitThread)(HMODULE, DWORD) = ::FreeLibraryAndExitThread;
+    // Makes the accessibility property services: Wine's keep the live region's property where no
+    // test can see it.
+    decltype(&::CoCreateInstance) pfnCoCreateInstance = ::CoCreateInstance;
 };
 
 class CLevelDisplay {

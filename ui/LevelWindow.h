@@ -35,8 +35,8 @@ using LevelWaitProc = decltype(&::MsgWaitForMultipleObjects);
 
 class CLevelWindow {
   public:
-    CLevelWindow(ILevelSource& source, LevelWaitProc pfnWait)
-        : m_source(source), m_pfnWait(pfnWait) {}
+    CLevelWindow(ILevelSource& source, LevelWaitProc pfnWait, CoCreateInstanceProc pfnCreate)
+        : m_source(source), m_pfnWait(pfnWait), m_announcer(pfnCreate) {}
     CLevelWindow(const CLevelWindow&) = delete;
     CLevelWindow& operator=(const CLevelWindow&) = delete;
 
