@@ -8,20 +8,20 @@
 #include <fstream>
 #include <memory>
 
+#include "CheckCopy.h"
+#include "CheckReport.h"
+#include "CheckSteps.h"
 #include "HostProtocol.h"
-#include "support/LevelWindow.h"
 #include "HostStore.h"
 #include "OutputProbe.h"
 #include "VirtualOutputs.h"
-#include "audio/MixerStep.h"
+#include "support/LevelWindow.h"
 #include "support/PluginModule.h"
 
 namespace {
 
 const char kSection[] = "VelkoraPlugIn";
 const int kKeyUp = VK_F9, kKeyDown = VK_F10, kKeyMute = VK_F12;
-const char kFolderPrefix[] = "velkora-check-";
-const char kCopyPrefix[] = "VelkoraCheck";
 
 // Ctrl+C, Ctrl+Break or the console closed: the check stops at its next step and cleans up.
 volatile LONG g_interrupted = 0;
@@ -38,197 +38,6 @@ BOOL WINAPI OnConsoleControl(DWORD type) {
 bool Interrupted() {
     return g_interrupted != 0;
 }
-
-std::string TempFolder() {
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    return temp;
-}
-
-bool ProcessRuns(DWORD pid) {
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    if (!process)
-        return GetLastError() != ERROR_INVALID_PARAMETER;
-    bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-    CloseHandle(process);
-    return runs;
-}
-
-// The copy of the plug-in that a check works on, and everything that goes with its name: the
-// temporary folder, the settings file, the registry key of its remembered levels and the
-// initialisation file it could fall back on.
-struct CheckCopy {
-    explicit CheckCopy(DWORD pid)
-        : folder(TempFolder() + kFolderPrefix + std::to_string(pid) + "\\"),
-          appName(kCopyPrefix + std::to_string(pid)), path(folder + appName + ".kpl"),
-          settings(folder + "settings.ini") {}
-
-    std::string registryKey() const { return "software\\Quorvin\\" + appName; }
-    std::string iniFile() const {
-        char windows[MAX_PATH] = {};
-        GetWindowsDirectoryA(windows, MAX_PATH);
-        return std::string(windows) + "\\" + appName + ".INI";
-    }
-    // True when nothing of it is left.
-    bool remove() const {
-        RegDeleteTreeA(HKEY_CURRENT_USER, registryKey().c_str());
-        DeleteFileA(iniFile().c_str());
-        DeleteFileA(path.c_str());
-        DeleteFileA(settings.c_str());
-        RemoveDirectoryA(folder.c_str());
-        HKEY key = nullptr;
-        bool keyLeft = RegOpenKeyExA(HKEY_CURRENT_USER, registryKey().c_str(), 0, KEY_READ, &key) ==
-                       ERROR_SUCCESS;
-        if (keyLeft)
-            RegCloseKey(key);
-        return !keyLeft && GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES &&
-               GetFileAttributesA(iniFile().c_str()) == INVALID_FILE_ATTRIBUTES;
-    }
-
-    std::string folder, appName, path, settings;
-};
-
-void WriteHostLevel(const CheckCopy& copy, int level) {
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, (copy.registryKey() + "\\RntSave").c_str(), 0, nullptr,
-                        0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return;
-    DWORD value = static_cast<DWORD>(level);
-    RegSetValueExA(key, "Volume", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                   sizeof value);
-    RegCloseKey(key);
-}
-
-// Any value whose name begins with "OpenRun" is the mark of a run.
-bool MarkLeft(const CheckCopy& copy) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, (copy.registryKey() + "\\RntSave").c_str(), 0, KEY_READ,
-                      &key) != ERROR_SUCCESS)
-        return false;
-    bool left = false;
-    char name[256];
-    DWORD chars = sizeof name;
-    for (DWORD index = 0; !left && RegEnumValueA(key, index, name, &chars, nullptr, nullptr,
-                                                 nullptr, nullptr) == ERROR_SUCCESS;
-         ++index, chars = sizeof name)
-        left = strncmp(name, "OpenRun", 7) == 0;
-    RegCloseKey(key);
-    return left;
-}
-
-std::string FileVersion(const std::string& path) {
-    DWORD ignored = 0;
-    DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
-    if (size == 0)
-        return "none";
-    std::vector<char> data(size);
-    VS_FIXEDFILEINFO* info = nullptr;
-    UINT length = 0;
-    if (!GetFileVersionInfoA(path.c_str(), 0, size, data.data()) ||
-        !VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&info), &length) || !info)
-        return "none";
-    return std::to_string(HIWORD(info->dwFileVersionMS)) + "." +
-           std::to_string(LOWORD(info->dwFileVersionMS)) + "." +
-           std::to_string(HIWORD(info->dwFileVersionLS)) + "." +
-           std::to_string(LOWORD(info->dwFileVersionLS));
-}
-
-std::string WindowsDescription() {
-    // The version Windows really is (RtlGetVersion), and the one it reports to programs without
-    // a manifest, which is what the plug-in decides by.
-    RTL_OSVERSIONINFOW real = {};
-    real.dwOSVersionInfoSize = sizeof real;
-    using RtlGetVersionProc = LONG(WINAPI*)(RTL_OSVERSIONINFOW*);
-    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-    auto getVersion = reinterpret_cast<RtlGetVersionProc>(
-        reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
-    std::string text = "Windows";
-    if (getVersion && getVersion(&real) == 0)
-        text += " " + std::to_string(real.dwMajorVersion) + "." +
-                std::to_string(real.dwMinorVersion) + " (build " +
-                std::to_string(real.dwBuildNumber) + ")";
-    DWORD reported = GetVersion();
-    text += ", reported to programs as " + std::to_string(LOBYTE(LOWORD(reported))) + "." +
-            std::to_string(HIBYTE(LOWORD(reported)));
-    using WineVersionProc = const char*(CDECL*)();
-    auto wine = reinterpret_cast<WineVersionProc>(
-        reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version")));
-    if (wine)
-        text += std::string(", under Wine ") + wine();
-    return text;
-}
-
-std::string Wow64Description() {
-    using IsWow64ProcessProc = BOOL(WINAPI*)(HANDLE, PBOOL);
-    auto isWow64 = reinterpret_cast<IsWow64ProcessProc>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "IsWow64Process")));
-    BOOL wow64 = FALSE;
-    if (isWow64 && isWow64(GetCurrentProcess(), &wow64) && wow64)
-        return "a 32-bit host under WOW64 on 64-bit Windows";
-    return "a 32-bit host on 32-bit Windows (no WOW64)";
-}
-
-// The report: every line printed as it comes and kept for the report file; each step's outcome
-// counted for the verdict.
-class Report {
-  public:
-    enum Outcome { kOk, kFailed, kPlatform, kSkipped };
-
-    void say(const std::string& line) {
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-        m_lines.push_back(line);
-    }
-    void step(Outcome outcome, const std::string& name, const std::string& detail) {
-        static const char* const kMarks[] = {"[ok]      ", "[FAILED]  ", "[platform]",
-                                             "[skipped] "};
-        say("  " + std::string(kMarks[outcome]) + " " + name + ": " + detail);
-        ++m_counts[outcome];
-    }
-    int count(Outcome outcome) const { return m_counts[outcome]; }
-    bool write(const std::string& path) const {
-        std::ofstream file(path, std::ios::binary);
-        for (const std::string& line : m_lines)
-            file << line << "\r\n";
-        return static_cast<bool>(file);
-    }
-
-  private:
-    std::vector<std::string> m_lines;
-    int m_counts[4] = {};
-};
-
-// The plug-in's step arithmetic, in the back-end's units, for the levels the check expects.
-struct Steps {
-    bool coreAudio;
-    DWORD min, max, steps;
-
-    int up(int level) const { return step(level, true); }
-    int down(int level) const { return step(level, false); }
-    int twoSteps() const {
-        return coreAudio ? 400 : 2 * static_cast<int>(MixerStepAmount(min, max, steps));
-    }
-    // Levels that differ by less than this are the same as far as the user can hear: a device
-    // may keep its level in its own units.
-    int tolerance() const {
-        int span = static_cast<int>(max - min) / 200;
-        return span > 1 ? span : 1;
-    }
-    bool same(int a, int b) const { return std::abs(a - b) <= tolerance(); }
-
-  private:
-    int step(int level, bool upward) const {
-        if (!coreAudio)
-            return static_cast<int>(
-                MixerStepLevel(static_cast<DWORD>(level), min, max, steps, upward));
-        volatile double quotient = static_cast<double>(level) / 10000.0;
-        volatile float scalar = static_cast<float>(quotient);
-        volatile float next = upward ? scalar + 0.02f : scalar - 0.02f;
-        float clamped = next > 1.0f ? 1.0f : next < 0.0f ? 0.0f : next;
-        volatile float product = clamped * 10000.0f;
-        return static_cast<int>(product);
-    }
-};
 
 class FieldCheck {
   public:
@@ -298,11 +107,11 @@ class FieldCheck {
 
 void FieldCheck::clearInterruptedChecks() {
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((TempFolder() + kFolderPrefix + "*").c_str(), &found);
+    HANDLE search = FindFirstFileA((TempFolder() + CHECK_FOLDER_PREFIX + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
-        DWORD pid = std::strtoul(found.cFileName + sizeof kFolderPrefix - 1, nullptr, 10);
+        DWORD pid = std::strtoul(found.cFileName + sizeof CHECK_FOLDER_PREFIX - 1, nullptr, 10);
         if (pid == 0 || pid == GetCurrentProcessId() || ProcessRuns(pid))
             continue;
         // A check that was killed may have left its output at the check's host level, or muted:
