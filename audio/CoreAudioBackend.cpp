@@ -2,7 +2,6 @@
 
 namespace {
 
-const float kScalarStep = 0.02f;
 const float kLevelScale = 10000.0f;
 
 // i686 code may keep intermediates on the x87 stack in extended precision; a store through
@@ -63,7 +62,12 @@ void CCoreAudioBackend::SetVolume(int nLevel) {
     SetScalar(Rounded<float>(static_cast<float>(quotient)));
 }
 
-void CCoreAudioBackend::ChangeVolume(int nAction) {
+// The single-precision value nearest `nStep` hundredths: 0.02f for the step of 2.
+float ScalarStep(int nStep) {
+    return Rounded<float>(static_cast<float>(Rounded<double>(nStep / 100.0)));
+}
+
+void CCoreAudioBackend::ChangeVolume(int nAction, int nStep) {
     float scalar = 0.0f;
     switch (nAction) {
     case VOLUME_MIN:
@@ -75,13 +79,13 @@ void CCoreAudioBackend::ChangeVolume(int nAction) {
     case VOLUME_STEP_UP:
         if (FAILED(GetScalar(&scalar)))
             return;
-        scalar = Rounded<float>(scalar + kScalarStep);
+        scalar = Rounded<float>(scalar + ScalarStep(nStep));
         SetScalar(scalar > 1.0f ? 1.0f : scalar);
         break;
     case VOLUME_STEP_DOWN:
         if (FAILED(GetScalar(&scalar)))
             return;
-        scalar = Rounded<float>(scalar - kScalarStep);
+        scalar = Rounded<float>(scalar - ScalarStep(nStep));
         SetScalar(scalar < 0.0f ? 0.0f : scalar);
         break;
     default:

@@ -19,7 +19,7 @@ class CCoreAudioBackend final : public IVolumeBackend {
     int GetVolume() override;
     void SetVolume(int nLevel) override;
     bool TakesLevel(int nLevel) override { return nLevel >= 0 && nLevel <= 10000; }
-    void ChangeVolume(int nAction) override;
+    void ChangeVolume(int nAction, int nStep) override;
     void SetAudioOn(BOOL bOn) override;
 
     bool FollowsDefaultOutput() override { return true; }

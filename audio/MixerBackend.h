@@ -17,7 +17,7 @@ class CMixerBackend final : public IVolumeBackend {
     int GetVolume() override;
     void SetVolume(int nLevel) override;
     bool TakesLevel(int nLevel) override;
-    void ChangeVolume(int nAction) override;
+    void ChangeVolume(int nAction, int nStep) override;
     void SetAudioOn(BOOL bOn) override;
 
     void LetGoAtUnload() override;

@@ -15,6 +15,9 @@ enum : int {
     VOLUME_MIN = -2,
 };
 
+// The step of the up and down keys, in percent of the range, unless the user chose another.
+constexpr int VOLUME_DEFAULT_STEP = 2;
+
 // The level of a back-end that could not read one.
 constexpr int VOLUME_LEVEL_UNKNOWN = -1;
 
@@ -39,7 +42,8 @@ class IVolumeBackend : public ProcessHeapObject {
     // Whether nLevel lies within the back-end's range of levels.
     virtual bool TakesLevel(int nLevel) = 0;
     // One of the action codes above; any other code does nothing.
-    virtual void ChangeVolume(int nAction) = 0;
+    // `nStep`: the step of the up and down actions, in percent of the range (1 to 25).
+    virtual void ChangeVolume(int nAction, int nStep) = 0;
     virtual void SetAudioOn(BOOL bOn) = 0;
     // The module is being unloaded inside the loader lock, without a stop: let go of what may
     // not be closed there. The object is deleted right after.

@@ -55,9 +55,9 @@ void CVolumeController::SetVolume(int nLevel) {
         m_pBackend->SetVolume(nLevel);
 }
 
-void CVolumeController::ChangeVolume(int nAction) {
+void CVolumeController::ChangeVolume(int nAction, int nStep) {
     if (m_pBackend)
-        m_pBackend->ChangeVolume(nAction);
+        m_pBackend->ChangeVolume(nAction, nStep);
 }
 
 void CVolumeController::SetAudioOn(BOOL bOn) {

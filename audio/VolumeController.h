@@ -50,7 +50,8 @@ class CVolumeController {
     int GetVolume();
     void SetVolume(int nLevel);
     bool TakesLevel(int nLevel) { return m_pBackend && m_pBackend->TakesLevel(nLevel); }
-    void ChangeVolume(int nAction);
+    // `nStep`: the up and down actions' step in percent of the range (Part 2.1's 2 by default).
+    void ChangeVolume(int nAction, int nStep = VOLUME_DEFAULT_STEP);
     void SetAudioOn(BOOL bOn);
     BOOL IsAudioOn() const { return m_bAudioOn; }
 

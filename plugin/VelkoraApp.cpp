@@ -192,7 +192,7 @@ void CVelkoraApp::ShowLevel() {
 
 void CVelkoraApp::RunKeyAction(int nAction) {
     if (nAction != 0) {
-        m_volume.ChangeVolume(nAction);
+        m_volume.ChangeVolume(nAction, m_settings.Step());
         return;
     }
     // The mark that a muted output needs goes in before the output is muted, and goes after

@@ -23,7 +23,7 @@ session() {
     wine build/velkora-host.exe --audio virtual --script host/crash-session.txt || status=$?
     echo "(the host ended with status $status, without a stop)"
     echo
-    echo "=== the next run gives the user's level back ==="
+    echo "=== the next run gives the user's level back, and steps by 5% ==="
     wine build/velkora-host.exe --audio virtual --script host/after-crash-session.txt
 }
 export -f session

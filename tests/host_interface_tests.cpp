@@ -12,7 +12,10 @@
 
 namespace {
 
-const char* const* const kKeysInOrder = RecordingHost::kSettingKeys;
+// Every setting in the order of each load and save.
+const char* const kKeysInOrder[] = {"Enabled",  "Save",     "HKVolUp",   "HKVolDown", "HKVolMin",
+                                    "HKVolMax", "HKVolMute", "ShowLevel", "Step"};
+const size_t kSettings = sizeof kKeysInOrder / sizeof kKeysInOrder[0];
 
 class HostInterface : public ::testing::Test {
   protected:
@@ -105,17 +108,18 @@ TEST_F(HostInterface, ReadAndWriteRequestsCarryExactlyTheirFields) {
     connect();
     ASSERT_EQ(1, plugin.send(MSG_LOAD_SETTINGS));
     ASSERT_EQ(1, plugin.send(MSG_SAVE_SETTINGS));
-    // The eight settings in their order; ShowLevel comes last and is read with default 1,
-    // which this host gives back and the save then writes.
-    ASSERT_EQ(16u, host.requests.size());
+    // The nine settings in their order; ShowLevel is read with default 1 and Step with 2, which
+    // this host gives back and the save then writes.
+    ASSERT_EQ(2 * kSettings, host.requests.size());
     for (size_t i = 0; i < host.requests.size(); ++i) {
         const RecordedRequest& r = host.requests[i];
-        bool read = i < 8;
-        bool showLevel = i % 8 == 7;
+        bool read = i < kSettings;
+        size_t setting = i % kSettings;
+        int byDefault = setting == 7 ? 1 : setting == 8 ? 2 : 0;
         EXPECT_EQ(read ? CB_READ_SETTING : CB_WRITE_SETTING, r.code);
         EXPECT_EQ(0, r.lParam2);
         EXPECT_EQ("VelkoraPlugIn", r.section);
-        EXPECT_EQ(kKeysInOrder[i % 8], r.entry);
+        EXPECT_EQ(kKeysInOrder[setting], r.entry);
         int type;
         std::memcpy(&type, &r.bytes[8], 4);
         EXPECT_EQ(SETTING_INT, type);
@@ -123,20 +127,20 @@ TEST_F(HostInterface, ReadAndWriteRequestsCarryExactlyTheirFields) {
         // (write, offset 16) may be set: every other byte is zero.
         size_t field = read ? 24 : 16;
         for (size_t b = 12; b < r.bytes.size(); ++b)
-            EXPECT_EQ(b == field && showLevel ? 1 : 0, r.bytes[b])
-                << "request " << i << " byte " << b;
+            EXPECT_EQ(b == field ? byDefault : 0, r.bytes[b]) << "request " << i << " byte " << b;
     }
 }
 
 TEST_F(HostInterface, WriteRequestsCarryTheValueAtOffset16Only) {
     load(2, 1, 0x1234, 0x0841, -5, 0x7FFFFFFF, 0x00AB0033);
     host.store["VelkoraPlugIn/ShowLevel"] = 0;
+    host.store["VelkoraPlugIn/Step"] = 30; // outside 1..25: a step of 2, and kept as it was
     ASSERT_EQ(1, plugin.send(MSG_LOAD_SETTINGS));
     host.requests.clear();
     ASSERT_EQ(1, plugin.send(MSG_SAVE_SETTINGS));
-    const int expected[] = {2, 1, 0x1234, 0x0841, -5, 0x7FFFFFFF, 0x00AB0033, 0};
-    ASSERT_EQ(8u, host.requests.size());
-    for (int i = 0; i < 8; ++i) {
+    const int expected[] = {2, 1, 0x1234, 0x0841, -5, 0x7FFFFFFF, 0x00AB0033, 0, 30};
+    ASSERT_EQ(kSettings, host.requests.size());
+    for (size_t i = 0; i < kSettings; ++i) {
         const RecordedRequest& r = host.requests[i];
         int value;
         std::memcpy(&value, &r.bytes[16], 4);

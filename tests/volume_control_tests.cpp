@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "tests/support/PluginSession.h"
@@ -43,6 +44,41 @@ TEST_F(CoreAudioVolume, LevelActionsAndTheirBounds) {
         bool reads = c.key == KEY_UP || c.key == KEY_DOWN;
         EXPECT_EQ(reads ? 1u : 0u, s.device.count("GetMasterVolumeLevelScalar")) << c.key;
     }
+}
+
+// `from` and `step` hundredths added, in single precision as the endpoint takes it.
+float Stepped(float from, int step, bool up) {
+    volatile double hundredths = step / 100.0;
+    volatile float amount = static_cast<float>(hundredths);
+    volatile float next = up ? from + amount : from - amount;
+    return next > 1.0f ? 1.0f : next < 0.0f ? 0.0f : next;
+}
+
+TEST_F(CoreAudioVolume, TheUsersStepInSinglePrecision) {
+    struct Case {
+        int stored; // "Step" in the host's store
+        int step;   // the step taken
+    } const cases[] = {{1, 1}, {2, 2}, {3, 3}, {7, 7}, {25, 25}, {0, 2}, {26, 2}, {-3, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("Step " + std::to_string(c.stored));
+        s.host.store["VelkoraPlugIn/Step"] = c.stored;
+        startAt(0.5f);
+        s.key(KEY_UP);
+        EXPECT_EQ(Stepped(0.5f, c.step, true), s.audio().level);
+        s.audio().level = 0.5f;
+        s.key(KEY_DOWN);
+        EXPECT_EQ(Stepped(0.5f, c.step, false), s.audio().level);
+        // At the bounds.
+        s.audio().level = 0.9f;
+        s.key(KEY_UP);
+        EXPECT_EQ(Stepped(0.9f, c.step, true), s.audio().level);
+        s.audio().level = 0.01f;
+        s.key(KEY_DOWN);
+        EXPECT_EQ(Stepped(0.01f, c.step, false), s.audio().level);
+        s.stop();
+    }
+    // The step of 2 is the one every other test takes: 0.02f exactly.
+    EXPECT_EQ(StepUp(0.5f), Stepped(0.5f, 2, true));
 }
 
 TEST_F(CoreAudioVolume, FiftyStepsWalkTheWholeRangeInSinglePrecision) {

@@ -68,6 +68,33 @@ TEST(MixerStep, AmountIsAFiftiethRaisedToAMultipleOfTheSteps) {
             << c.min << ".." << c.max << " steps " << c.steps;
 }
 
+TEST(MixerStep, TheUsersStepIsItsShareOfTheRangeRaisedToTheSteps) {
+    // range x step / 100, the remainder dropped, then up to a multiple of the step count (0: 1).
+    struct Case {
+        DWORD min, max, steps;
+        int step;
+        DWORD amount;
+    } const cases[] = {
+        {0, 65535, 192, 1, 768},
+        {0, 65535, 192, 2, 1344},
+        {0, 65535, 192, 3, 2112},
+        {0, 65535, 192, 7, 4608},
+        {0, 65535, 192, 25, 16512},
+        {0, 500, 1, 7, 35},
+        {100, 600, 1, 25, 125},
+        {0, 10, 0, 7, 0},
+        {0, 10, 0, 25, 2},
+        {0, 99, 1, 1, 0},
+        {0, 100, 1, 1, 1},
+        // The widest range: no overflow at the largest step.
+        {0, 0xFFFFFFFF, 1, 25, 1073741823},
+        {0, 0xFFFFFFFF, 1, 2, 85899345},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.amount, MixerStepAmount(c.min, c.max, c.steps, c.step))
+            << c.min << ".." << c.max << " steps " << c.steps << " step " << c.step << "%";
+}
+
 // A volume controller of this program whose mixer back-end runs on the fake mixer.
 class MixerController : public ::testing::Test {
   protected:

@@ -1,4 +1,4 @@
-// The plug-in's eight settings: what the host keeps for it, what the settings dialog edits and
+// The plug-in's settings: what the host keeps for it, what the settings dialog edits and
 // what the hot keys are matched against.
 #pragma once
 
@@ -30,6 +30,13 @@ struct VelkoraSettings {
     // "ShowLevel": the level display at each hot key; non-zero is on. Added after the seven, and
     // on unless the host holds a 0 for it, so that existing settings show the display.
     BOOL m_bShowLevel = TRUE;
+    // "Step": the step of the up and down keys, in percent of the range, 1 to 25; 2 by default,
+    // and for a stored value outside 1..25.
+    int m_nStep = kDefaultStep;
+
+    static constexpr int kDefaultStep = 2;
+    static constexpr int kMaxStep = 25;
+    int Step() const { return m_nStep >= 1 && m_nStep <= kMaxStep ? m_nStep : kDefaultStep; }
 
     // Calls visit(key, value, default) for each setting in the order of every load and save,
     // with the key the host stores it under, a reference to its 32-bit value (BOOL or DWORD)
@@ -43,6 +50,7 @@ struct VelkoraSettings {
         visit("HKVolMax", m_dwHKVolMax.dwValue, 0);
         visit("HKVolMute", m_dwHKVolMute.dwValue, 0);
         visit("ShowLevel", m_bShowLevel, 1);
+        visit("Step", m_nStep, kDefaultStep);
     }
     template <typename Visitor> void ForEach(Visitor&& visit) const {
         const_cast<VelkoraSettings*>(this)->ForEach(
