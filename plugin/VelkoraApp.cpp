@@ -185,6 +185,7 @@ void CVelkoraApp::ShowLevel() {
     if (!m_settings.m_bShowLevel || !m_settings.m_bEnabled || m_bStopping)
         return;
     LevelView view;
+    view.nPlace = m_settings.m_nLevelPlace;
     // The display's thread, if one is to be made, is made as the lock is let go.
     if (m_volume.DescribeLevel(view.nPercent, view.bMuted, view.szName, ARRAYSIZE(view.szName)))
         m_display.Post(view);

@@ -13,8 +13,9 @@
 namespace {
 
 // Every setting in the order of each load and save.
-const char* const kKeysInOrder[] = {"Enabled",  "Save",     "HKVolUp",   "HKVolDown", "HKVolMin",
-                                    "HKVolMax", "HKVolMute", "ShowLevel", "Step"};
+const char* const kKeysInOrder[] = {"Enabled",  "Save",      "HKVolUp",   "HKVolDown",
+                                    "HKVolMin", "HKVolMax",  "HKVolMute", "ShowLevel",
+                                    "Step",     "LevelPlace"};
 const size_t kSettings = sizeof kKeysInOrder / sizeof kKeysInOrder[0];
 
 class HostInterface : public ::testing::Test {
@@ -108,7 +109,7 @@ TEST_F(HostInterface, ReadAndWriteRequestsCarryExactlyTheirFields) {
     connect();
     ASSERT_EQ(1, plugin.send(MSG_LOAD_SETTINGS));
     ASSERT_EQ(1, plugin.send(MSG_SAVE_SETTINGS));
-    // The nine settings in their order; ShowLevel is read with default 1 and Step with 2, which
+    // The ten settings in their order; ShowLevel is read with default 1 and Step with 2, which
     // this host gives back and the save then writes.
     ASSERT_EQ(2 * kSettings, host.requests.size());
     for (size_t i = 0; i < host.requests.size(); ++i) {
@@ -134,11 +135,12 @@ TEST_F(HostInterface, ReadAndWriteRequestsCarryExactlyTheirFields) {
 TEST_F(HostInterface, WriteRequestsCarryTheValueAtOffset16Only) {
     load(2, 1, 0x1234, 0x0841, -5, 0x7FFFFFFF, 0x00AB0033);
     host.store["VelkoraPlugIn/ShowLevel"] = 0;
-    host.store["VelkoraPlugIn/Step"] = 30; // outside 1..25: a step of 2, and kept as it was
+    host.store["VelkoraPlugIn/Step"] = 30;      // outside 1..25: a step of 2, and kept as it was
+    host.store["VelkoraPlugIn/LevelPlace"] = 9; // unknown: the default place, kept as it was
     ASSERT_EQ(1, plugin.send(MSG_LOAD_SETTINGS));
     host.requests.clear();
     ASSERT_EQ(1, plugin.send(MSG_SAVE_SETTINGS));
-    const int expected[] = {2, 1, 0x1234, 0x0841, -5, 0x7FFFFFFF, 0x00AB0033, 0, 30};
+    const int expected[] = {2, 1, 0x1234, 0x0841, -5, 0x7FFFFFFF, 0x00AB0033, 0, 30, 9};
     ASSERT_EQ(kSettings, host.requests.size());
     for (size_t i = 0; i < kSettings; ++i) {
         const RecordedRequest& r = host.requests[i];

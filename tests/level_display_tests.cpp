@@ -239,6 +239,72 @@ TEST(LevelDisplayPlacement, InsideEveryWorkAreaAtEveryScaling) {
     }
 }
 
+TEST(LevelDisplayPlacement, EachPlaceOverMonitorsAndScalings) {
+    // "LevelPlace": 0 bottom centre, 1 top centre, 2 top left, 3 top right, 4 bottom left,
+    // 5 bottom right; any other value is the bottom centre.
+    struct Layout {
+        RECT work;
+        UINT dpi;
+    } const layouts[] = {
+        {{0, 0, 1920, 1040}, 96},   {{0, 40, 1920, 1080}, 96},       {{62, 0, 1920, 1080}, 144},
+        {{-2560, 0, 0, 1400}, 120}, {{-200, -1080, 1720, -40}, 192}, {{1920, 0, 5760, 2080}, 192},
+        {{0, 0, 480, 200}, 192},    {{10, 10, 110, 50}, 96},
+    };
+    enum Side { Low, Middle, High };
+    struct Place {
+        int stored;
+        Side across, down;
+    } const places[] = {{0, Middle, High}, {1, Middle, Low}, {2, Low, Low},     {3, High, Low},
+                        {4, Low, High},    {5, High, High},  {6, Middle, High}, {-1, Middle, High}};
+    for (const Layout& l : layouts) {
+        const int gap = MulDiv(64, static_cast<int>(l.dpi), 96);
+        for (const Place& p : places) {
+            SCOPED_TRACE("place " + std::to_string(p.stored) + " at " + std::to_string(l.dpi) +
+                         " dpi, work area from " + std::to_string(l.work.left) + "," +
+                         std::to_string(l.work.top));
+            RECT rc = PlaceLevelDisplay(l.work, l.dpi, 0, LevelPlaceFrom(p.stored));
+            ASSERT_TRUE(rc.left >= l.work.left && rc.right <= l.work.right &&
+                        rc.top >= l.work.top && rc.bottom <= l.work.bottom);
+            int width = rc.right - rc.left, height = rc.bottom - rc.top;
+            int roomX = l.work.right - l.work.left - width;
+            int roomY = l.work.bottom - l.work.top - height;
+            // The same gap from the edges it stands by, or half the room where the gap does not
+            // fit.
+            int gapX = gap <= roomX ? gap : roomX / 2, gapY = gap <= roomY ? gap : roomY / 2;
+            switch (p.across) {
+            case Low:
+                EXPECT_EQ(l.work.left + gapX, rc.left);
+                break;
+            case High:
+                EXPECT_EQ(l.work.right - gapX, rc.right);
+                break;
+            case Middle:
+                EXPECT_LE(std::abs((rc.left + rc.right) - (l.work.left + l.work.right)), 1);
+                break;
+            }
+            if (p.down == Low)
+                EXPECT_EQ(l.work.top + gapY, rc.top);
+            else
+                EXPECT_EQ(l.work.bottom - gapY, rc.bottom);
+        }
+    }
+}
+
+TEST_F(LevelDisplay, StandsWhereTheUserPutIt) {
+    s.host.store["VelkoraPlugIn/LevelPlace"] = 1; // the top centre
+    start();
+    s.key(KEY_UP);
+    ASSERT_TRUE(shows("Volume 52%, Virtual output 1"));
+    RECT rc;
+    GetWindowRect(FindLevelDisplay(), &rc);
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    GetMonitorInfoA(MonitorFromWindow(GetForegroundWindow(), MONITOR_DEFAULTTOPRIMARY), &info);
+    EXPECT_EQ(info.rcWork.top + 64, rc.top) << "near the top, at 100%";
+    EXPECT_LE(std::abs((rc.left + rc.right) - (info.rcWork.left + info.rcWork.right)), 1);
+    s.stop();
+}
+
 TEST_F(LevelDisplay, GoesWithItsThreadAfterTheFade) {
     start();
     s.key(KEY_UP);

@@ -2,16 +2,29 @@
 
 namespace {
 
-// The gap between the display and the work area's bottom, at 96 dots per inch.
-const int kBottomGap = 64;
+// The gap between the display and the edges it stands by, at 96 dots per inch.
+const int kGap = 64;
 
 int Scaled(int pixels, UINT uDpi) {
     return MulDiv(pixels, static_cast<int>(uDpi), 96);
 }
 
+// The gap that fits beside `size` in `room`: the whole gap, or half of what is left.
+int Gap(int gap, int room, int size) {
+    if (gap > room - size)
+        gap = room - size > 0 ? (room - size) / 2 : 0;
+    return gap;
+}
+
 } // namespace
 
-RECT PlaceLevelDisplay(const RECT& rcWork, UINT uDpi, int nContentWidth) {
+LevelPlace LevelPlaceFrom(int nStored) {
+    return nStored >= 0 && nStored <= static_cast<int>(LevelPlace::BottomRight)
+               ? static_cast<LevelPlace>(nStored)
+               : LevelPlace::BottomCentre;
+}
+
+RECT PlaceLevelDisplay(const RECT& rcWork, UINT uDpi, int nContentWidth, LevelPlace place) {
     if (uDpi == 0)
         uDpi = 96;
     int workWidth = rcWork.right - rcWork.left;
@@ -27,12 +40,25 @@ RECT PlaceLevelDisplay(const RECT& rcWork, UINT uDpi, int nContentWidth) {
         width = workWidth > 0 ? workWidth : 0;
     if (height > workHeight)
         height = workHeight > 0 ? workHeight : 0;
-    int gap = Scaled(kBottomGap, uDpi);
-    if (gap > workHeight - height)
-        gap = workHeight - height > 0 ? (workHeight - height) / 2 : 0;
+    int vertical = Gap(Scaled(kGap, uDpi), workHeight, height);
+    int horizontal = Gap(Scaled(kGap, uDpi), workWidth, width);
+    bool top = place == LevelPlace::TopCentre || place == LevelPlace::TopLeft ||
+               place == LevelPlace::TopRight;
     RECT rc;
-    rc.left = rcWork.left + (workWidth - width) / 2;
-    rc.top = rcWork.bottom - gap - height;
+    switch (place) {
+    case LevelPlace::TopLeft:
+    case LevelPlace::BottomLeft:
+        rc.left = rcWork.left + horizontal;
+        break;
+    case LevelPlace::TopRight:
+    case LevelPlace::BottomRight:
+        rc.left = rcWork.right - horizontal - width;
+        break;
+    default:
+        rc.left = rcWork.left + (workWidth - width) / 2;
+        break;
+    }
+    rc.top = top ? rcWork.top + vertical : rcWork.bottom - vertical - height;
     rc.right = rc.left + width;
     rc.bottom = rc.top + height;
     return rc;

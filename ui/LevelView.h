@@ -11,6 +11,7 @@ constexpr int LEVEL_NAME_CHARS = 256;
 struct LevelView {
     int nPercent = 0; // the level, rounded to a whole percent
     bool bMuted = false;
+    int nPlace = 0; // where it stands: the "LevelPlace" setting (LevelPlacement.h)
     WCHAR szName[LEVEL_NAME_CHARS] = {}; // the output's name; empty when unknown
 };
 

@@ -144,7 +144,7 @@ bool CLevelWindow::Present(HWND hWnd) {
         content = LevelContentWidth(screen, m_shown, m_uDpi);
         ReleaseDC(nullptr, screen);
     }
-    RECT place = PlaceLevelDisplay(info.rcWork, m_uDpi, content);
+    RECT place = PlaceLevelDisplay(info.rcWork, m_uDpi, content, LevelPlaceFrom(m_shown.nPlace));
     int width = place.right - place.left;
     int height = place.bottom - place.top;
 

@@ -37,6 +37,9 @@ struct VelkoraSettings {
     static constexpr int kDefaultStep = 2;
     static constexpr int kMaxStep = 25;
     int Step() const { return m_nStep >= 1 && m_nStep <= kMaxStep ? m_nStep : kDefaultStep; }
+    // "LevelPlace": where the level display stands, 0 (bottom centre, the default) to 5; any other
+    // value counts as 0 (LevelPlacement.h).
+    int m_nLevelPlace = 0;
 
     // Calls visit(key, value, default) for each setting in the order of every load and save,
     // with the key the host stores it under, a reference to its 32-bit value (BOOL or DWORD)
@@ -51,6 +54,7 @@ struct VelkoraSettings {
         visit("HKVolMute", m_dwHKVolMute.dwValue, 0);
         visit("ShowLevel", m_bShowLevel, 1);
         visit("Step", m_nStep, kDefaultStep);
+        visit("LevelPlace", m_nLevelPlace, 0);
     }
     template <typename Visitor> void ForEach(Visitor&& visit) const {
         const_cast<VelkoraSettings*>(this)->ForEach(
