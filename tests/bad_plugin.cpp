@@ -13,6 +13,8 @@
 //   display-wrong-level  the level seven percent too high
 //   display-no-name      the level without the output's name
 //   display-takes-focus  the right text, shown as a window that takes the foreground
+//   display-under-taskbar  the right text, standing half below the work area (under a taskbar)
+//   display-never-goes   the right text, never taken down
 #include <windows.h>
 #include <mmdeviceapi.h>
 #include <endpointvolume.h>
@@ -109,7 +111,8 @@ void ShowOwnDisplay() {
     RECT work = {};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     g_display = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"VelkoraLevel", text, WS_POPUP,
-                                (work.left + work.right) / 2 - 100, work.bottom - 120, 200, 60,
+                                (work.left + work.right) / 2 - 100,
+                                work.bottom - (Fault("display-under-taskbar") ? 30 : 120), 200, 60,
                                 nullptr, nullptr, ThisModule(), nullptr);
     if (!g_display)
         return;
@@ -168,7 +171,8 @@ extern "C" __declspec(dllexport) int WINAPI
         return 0;
     if (DisplayFault()) {
         static bool shown = false;
-        HideOwnDisplay();
+        if (!Fault("display-never-goes"))
+            HideOwnDisplay();
         if (nMsg == 3) {
             g_host = reinterpret_cast<host_protocol::Callback>(wParam);
             return real(nMsg, reinterpret_cast<WPARAM>(&WithoutTheRealDisplay), lParam);

@@ -241,6 +241,14 @@ TEST_F(FieldCheck, APluginWithAFaultFailsTheStepItBreaks) {
          1,
          false},
         {"display-takes-focus", {"[FAILED]   display: it took the foreground"}, 1, false},
+        {"display-under-taskbar",
+         {"[FAILED]   display: not inside the work area of the foreground window's monitor"},
+         1,
+         false},
+        {"display-never-goes",
+         {"[FAILED]   display gone: still up 5 s after the last key"},
+         1,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
