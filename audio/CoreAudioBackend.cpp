@@ -62,12 +62,11 @@ void CCoreAudioBackend::SetVolume(int nLevel) {
     SetScalar(Rounded<float>(static_cast<float>(quotient)));
 }
 
-// The single-precision value nearest `nStep` hundredths: 0.02f for the step of 2.
-float ScalarStep(int nStep) {
-    return Rounded<float>(static_cast<float>(Rounded<double>(nStep / 100.0)));
+void CCoreAudioBackend::SetStep(int nStep) {
+    m_scalarStep = Rounded<float>(static_cast<float>(Rounded<double>(nStep / 100.0)));
 }
 
-void CCoreAudioBackend::ChangeVolume(int nAction, int nStep) {
+void CCoreAudioBackend::ChangeVolume(int nAction) {
     float scalar = 0.0f;
     switch (nAction) {
     case VOLUME_MIN:
@@ -79,13 +78,13 @@ void CCoreAudioBackend::ChangeVolume(int nAction, int nStep) {
     case VOLUME_STEP_UP:
         if (FAILED(GetScalar(&scalar)))
             return;
-        scalar = Rounded<float>(scalar + ScalarStep(nStep));
+        scalar = Rounded<float>(scalar + m_scalarStep);
         SetScalar(scalar > 1.0f ? 1.0f : scalar);
         break;
     case VOLUME_STEP_DOWN:
         if (FAILED(GetScalar(&scalar)))
             return;
-        scalar = Rounded<float>(scalar - ScalarStep(nStep));
+        scalar = Rounded<float>(scalar - m_scalarStep);
         SetScalar(scalar < 0.0f ? 0.0f : scalar);
         break;
     default:

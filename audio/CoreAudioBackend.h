@@ -19,7 +19,8 @@ class CCoreAudioBackend final : public IVolumeBackend {
     int GetVolume() override;
     void SetVolume(int nLevel) override;
     bool TakesLevel(int nLevel) override { return nLevel >= 0 && nLevel <= 10000; }
-    void ChangeVolume(int nAction, int nStep) override;
+    void ChangeVolume(int nAction) override;
+    void SetStep(int nStep) override;
     void SetAudioOn(BOOL bOn) override;
 
     bool FollowsDefaultOutput() override { return true; }
@@ -43,5 +44,6 @@ class CCoreAudioBackend final : public IVolumeBackend {
     void SetScalar(float scalar);
 
     CDefaultEndpoint m_endpoint;
+    float m_scalarStep = 0.02f; // one step: the single-precision value nearest step / 100
     float m_lastScalar = -1.0f; // the last scalar read or set on the held output; -1 for none
 };

@@ -72,7 +72,7 @@ bool CMixerBackend::TakesLevel(int nLevel) {
            static_cast<DWORD>(nLevel) <= dwMax;
 }
 
-void CMixerBackend::ChangeVolume(int nAction, int nStep) {
+void CMixerBackend::ChangeVolume(int nAction) {
     IVolume& volume = Volume();
     switch (nAction) {
     case VOLUME_MIN:
@@ -87,7 +87,7 @@ void CMixerBackend::ChangeVolume(int nAction, int nStep) {
         if (current == VOLUME_NO_LEVEL)
             return; // nothing to step from
         volume.SetLevel(MixerStepLevel(current, volume.GetMinLevel(), volume.GetMaxLevel(),
-                                       volume.GetLevelSteps(), nAction == VOLUME_STEP_UP, nStep));
+                                       volume.GetLevelSteps(), nAction == VOLUME_STEP_UP, m_nStep));
         break;
     }
     default:

@@ -17,7 +17,8 @@ class CMixerBackend final : public IVolumeBackend {
     int GetVolume() override;
     void SetVolume(int nLevel) override;
     bool TakesLevel(int nLevel) override;
-    void ChangeVolume(int nAction, int nStep) override;
+    void ChangeVolume(int nAction) override;
+    void SetStep(int nStep) override { m_nStep = nStep; }
     void SetAudioOn(BOOL bOn) override;
 
     void LetGoAtUnload() override;
@@ -32,4 +33,5 @@ class CMixerBackend final : public IVolumeBackend {
     IVolume& Volume();
 
     std::unique_ptr<CVolumeOutMaster> m_pVolumeOutMaster;
+    int m_nStep = VOLUME_DEFAULT_STEP;
 };

@@ -42,8 +42,9 @@ class IVolumeBackend : public ProcessHeapObject {
     // Whether nLevel lies within the back-end's range of levels.
     virtual bool TakesLevel(int nLevel) = 0;
     // One of the action codes above; any other code does nothing.
-    // `nStep`: the step of the up and down actions, in percent of the range (1 to 25).
-    virtual void ChangeVolume(int nAction, int nStep) = 0;
+    virtual void ChangeVolume(int nAction) = 0;
+    // The step of the up and down actions from now on, in percent of the range (1 to 25).
+    virtual void SetStep(int nStep) = 0;
     virtual void SetAudioOn(BOOL bOn) = 0;
     // The module is being unloaded inside the loader lock, without a stop: let go of what may
     // not be closed there. The object is deleted right after.

@@ -33,6 +33,7 @@ CVolumeController::OpenResult CVolumeController::Open() {
     m_pBackend.reset(m_pfnCreate(m_libraries, m_signal));
     if (!m_pBackend)
         return OpenResult::Failed;
+    m_pBackend->SetStep(m_nStep);
     return m_pBackend->IsUsable() ? OpenResult::Opened : OpenResult::Failed;
 }
 
@@ -55,9 +56,15 @@ void CVolumeController::SetVolume(int nLevel) {
         m_pBackend->SetVolume(nLevel);
 }
 
-void CVolumeController::ChangeVolume(int nAction, int nStep) {
+void CVolumeController::ChangeVolume(int nAction) {
     if (m_pBackend)
-        m_pBackend->ChangeVolume(nAction, nStep);
+        m_pBackend->ChangeVolume(nAction);
+}
+
+void CVolumeController::SetStep(int nStep) {
+    m_nStep = nStep;
+    if (m_pBackend)
+        m_pBackend->SetStep(nStep);
 }
 
 void CVolumeController::SetAudioOn(BOOL bOn) {

@@ -50,8 +50,10 @@ class CVolumeController {
     int GetVolume();
     void SetVolume(int nLevel);
     bool TakesLevel(int nLevel) { return m_pBackend && m_pBackend->TakesLevel(nLevel); }
-    // `nStep`: the up and down actions' step in percent of the range (Part 2.1's 2 by default).
-    void ChangeVolume(int nAction, int nStep = VOLUME_DEFAULT_STEP);
+    void ChangeVolume(int nAction);
+    // The step of the up and down actions in percent of the range (2 until told), for the back-end
+    // open now and every one opened later.
+    void SetStep(int nStep);
     void SetAudioOn(BOOL bOn);
     BOOL IsAudioOn() const { return m_bAudioOn; }
 
@@ -84,4 +86,5 @@ class CVolumeController {
     COutputChangeSignal m_signal;
     std::unique_ptr<IVolumeBackend> m_pBackend;
     BOOL m_bAudioOn = TRUE;
+    int m_nStep = VOLUME_DEFAULT_STEP;
 };

@@ -29,6 +29,7 @@ void CVelkoraApp::LoadSettings() {
         value = static_cast<std::remove_reference_t<decltype(value)>>(
             GetHostProfileInt(SETTINGS_SECTION, key, nDefault));
     });
+    m_volume.SetStep(m_settings.Step());
     m_bSettingsChanged = FALSE;
 }
 
@@ -60,6 +61,7 @@ int CVelkoraApp::Configure(HWND hwndOwner) {
     if (result != IDOK)
         return 0;
     m_settings = dialog.m_settings;
+    m_volume.SetStep(m_settings.Step());
     m_bSettingsChanged = TRUE;
     return 1;
 }
@@ -193,7 +195,7 @@ void CVelkoraApp::ShowLevel() {
 
 void CVelkoraApp::RunKeyAction(int nAction) {
     if (nAction != 0) {
-        m_volume.ChangeVolume(nAction, m_settings.Step());
+        m_volume.ChangeVolume(nAction);
         return;
     }
     // The mark that a muted output needs goes in before the output is muted, and goes after
