@@ -16,11 +16,8 @@ IVolumeBackend* CreateSystemVolumeBackend(BackendLibraries& libraries,
 void CVolumeController::HaveLibraries(BackendLibraries&& libraries) {
     if (m_bHasLibraries.load() || m_pBackend)
         return;
-    m_libraries.bCoreAudio = libraries.bCoreAudio;
-    m_libraries.bLoaded = libraries.bLoaded;
-    m_libraries.mixer = libraries.mixer;
-    m_libraries.pEnumerator = static_cast<ComPtr<IMMDeviceEnumerator>&&>(libraries.pEnumerator);
-    m_bHasLibraries = libraries.bLoaded;
+    m_libraries = static_cast<BackendLibraries&&>(libraries);
+    m_bHasLibraries = m_libraries.bLoaded;
 }
 
 CVolumeController::OpenResult CVolumeController::Open() {

@@ -68,6 +68,25 @@ bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 3000) {
     }
 }
 
+// The system's own major version (RtlGetVersion), as the display reads it; 0 when unknown.
+DWORD RealMajorVersion() {
+    OSVERSIONINFOW version = {};
+    version.dwOSVersionInfoSize = sizeof version;
+    using RtlGetVersionProc = LONG(WINAPI*)(OSVERSIONINFOW*);
+    auto rtlGetVersion = reinterpret_cast<RtlGetVersionProc>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+    return rtlGetVersion && rtlGetVersion(&version) == 0 ? version.dwMajorVersion : 0;
+}
+
+// The display's rectangle, and the work area of the foreground window's monitor.
+void DisplayAndWorkArea(RECT& display, RECT& work) {
+    GetWindowRect(FindLevelDisplay(), &display);
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    GetMonitorInfoA(MonitorFromWindow(GetForegroundWindow(), MONITOR_DEFAULTTOPRIMARY), &info);
+    work = info.rcWork;
+}
+
 std::string Shown() {
     HWND display = FindLevelDisplay();
     return display ? LevelDisplayText(display) : std::string();
@@ -190,12 +209,8 @@ TEST_F(LevelDisplay, StandsInsideTheWorkAreaOfTheForegroundWindowsMonitor) {
     start();
     s.key(KEY_UP);
     ASSERT_TRUE(shows("Volume 52%, Virtual output 1"));
-    RECT rc;
-    GetWindowRect(FindLevelDisplay(), &rc);
-    MONITORINFO info = {};
-    info.cbSize = sizeof info;
-    GetMonitorInfoA(MonitorFromWindow(GetForegroundWindow(), MONITOR_DEFAULTTOPRIMARY), &info);
-    const RECT& work = info.rcWork;
+    RECT rc, work;
+    DisplayAndWorkArea(rc, work);
     EXPECT_TRUE(rc.left >= work.left && rc.right <= work.right && rc.top >= work.top &&
                 rc.bottom <= work.bottom);
     EXPECT_LE(std::abs((rc.left + rc.right) - (work.left + work.right)), 1) << "centred";
@@ -295,13 +310,10 @@ TEST_F(LevelDisplay, StandsWhereTheUserPutIt) {
     start();
     s.key(KEY_UP);
     ASSERT_TRUE(shows("Volume 52%, Virtual output 1"));
-    RECT rc;
-    GetWindowRect(FindLevelDisplay(), &rc);
-    MONITORINFO info = {};
-    info.cbSize = sizeof info;
-    GetMonitorInfoA(MonitorFromWindow(GetForegroundWindow(), MONITOR_DEFAULTTOPRIMARY), &info);
-    EXPECT_EQ(info.rcWork.top + 64, rc.top) << "near the top, at 100%";
-    EXPECT_LE(std::abs((rc.left + rc.right) - (info.rcWork.left + info.rcWork.right)), 1);
+    RECT rc, work;
+    DisplayAndWorkArea(rc, work);
+    EXPECT_EQ(work.top + 64, rc.top) << "near the top, at 100%";
+    EXPECT_LE(std::abs((rc.left + rc.right) - (work.left + work.right)), 1);
     s.stop();
 }
 
@@ -692,19 +704,15 @@ TEST_F(LevelDisplay, ScreenReadersHearEachLevelItSettlesOnOnce) {
     EXPECT_EQ(expected, live) << events;
     // Before Windows 10 (Wine reports Windows 7 unless told otherwise) the alert that screen
     // readers speak there as well; none on Windows 10.
-    OSVERSIONINFOW version = {};
-    version.dwOSVersionInfoSize = sizeof version;
-    using RtlGetVersionProc = LONG(WINAPI*)(OSVERSIONINFOW*);
-    auto rtlGetVersion = reinterpret_cast<RtlGetVersionProc>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
-    ASSERT_EQ(0, rtlGetVersion(&version));
+    const DWORD major = RealMajorVersion();
+    ASSERT_NE(0u, major);
     char program[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, program, MAX_PATH);
     if (std::string(program).find("win10") != std::string::npos) {
-        ASSERT_GE(version.dwMajorVersion, 10u) << "the bench must report Windows 10 to " << program;
+        ASSERT_GE(major, 10u) << "the bench must report Windows 10 to " << program;
     }
-    EXPECT_EQ(version.dwMajorVersion < 10, events.find("0002 Volume ") != std::string::npos)
-        << "Windows " << version.dwMajorVersion << ": " << events;
+    EXPECT_EQ(major < 10, events.find("0002 Volume ") != std::string::npos)
+        << "Windows " << major << ": " << events;
     DeleteFileA(file.c_str());
     s.stop();
 }
@@ -1042,17 +1050,8 @@ HRESULT WINAPI CreateStandIn(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REF
     return CoCreateInstance(clsid, outer, context, riid, out);
 }
 
-bool ReportsWindows10() {
-    OSVERSIONINFOW version = {};
-    version.dwOSVersionInfoSize = sizeof version;
-    using RtlGetVersionProc = LONG(WINAPI*)(OSVERSIONINFOW*);
-    auto rtlGetVersion = reinterpret_cast<RtlGetVersionProc>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
-    return rtlGetVersion(&version) == 0 && version.dwMajorVersion >= 10;
-}
-
 TEST_F(DisplayOnStandIns, TheLiveRegionIsPoliteAndClearedWhileItsWindowExists) {
-    if (!ReportsWindows10())
+    if (RealMajorVersion() < 10)
         GTEST_SKIP() << "before Windows 10 screen readers know no live regions";
     calls.pfnCoCreateInstance = CreateStandIn;
     CLevelDisplay display(calls);
